@@ -1,0 +1,79 @@
+#include "app.h"
+
+#include "app/module1.h"
+#include "app/windows.h"
+#include "flash/window1.h"
+#include "overlay/myoverlaywindowmbs.h"
+#include "overlaylayout.h"
+#include "platform/services.h"
+#include "settings/prefmodule.h"
+
+#include <QApplication>
+
+namespace {
+App* g_app = nullptr;
+}
+
+App::App()
+{
+    g_app = this;
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
+}
+
+App::~App()
+{
+    Event_Close();
+    delete Module1.w;
+    Module1.w = nullptr;
+    g_app = nullptr;
+}
+
+App* App::instance()
+{
+    return g_app;
+}
+
+void App::Event_Open()
+{
+    loadPrefs();
+
+    const QSize usable = platform::services().screen().usableSize();
+    Module1.UserScreenWidth = usable.width();
+    Module1.UserScreenHeight = usable.height();
+
+    CreateWindow();
+
+    Module1.R = QRandomGenerator::securelySeeded();
+
+    Module1.Scale = OverlayLayout::scaleForWidth(Module1.UserScreenWidth);
+
+    Module1.w->Hide();
+
+    SingleInstance<Window1>::get()->show();
+}
+
+void App::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+}
+
+void App::CreateWindow()
+{
+    platform::Services& os = platform::services();
+    Module1.w = new MyOverlayWindowMBS(os.screen().translucentWindows());
+    const QRect band = OverlayLayout::bandGeometry(Module1.UserScreenWidth, Module1.UserScreenHeight);
+    if (Module1.w->Create(band.left(), band.top(), band.width(), band.height()) != 0)
+        os.dialogs().message(nullptr, tr("Can't create overlay window!"));
+}
+
+void App::quitApplication()
+{
+    // The platform closes the remaining windows; each runs its own close handling.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != Module1.w && w != SingleInstance<Window1>::existing() && w->isWindow())
+            w->close();
+    }
+    QCoreApplication::quit();
+}

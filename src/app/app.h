@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+// The application: start-up (Event_Open), shutdown (Event_Close) and the
+// overlay's creation. The platform's application object (QApplication) is
+// created by main() before it.
+class App final : public QObject {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    // Start-up, in order: settings, screen size, overlay, random source,
+    // text size step, overlay hidden, control window shown.
+    void Event_Open();
+    // Shutdown; runs once however the application quits.
+    void Event_Close();
+    void CreateWindow();
+
+    // Quits: closes the other windows (so that they save what they hold),
+    // then leaves the event loop. Closing the control window does the same.
+    static void quitApplication();
+
+    // The one App, if it exists.
+    static App* instance();
+
+private:
+    bool m_closed = false;
+};

@@ -1,0 +1,48 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstdio>
+
+namespace {
+
+// Where the program can draw: false (with a message) when there is no display.
+bool displayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("Glimmora needs a graphical display, and none was found (DISPLAY and WAYLAND_DISPLAY are "
+                   "not set).\nStart it from a desktop session, or under a virtual X server:\n"
+                   "    xvfb-run -a ./build/glimmora\n",
+                   stderr);
+        return false;
+    }
+    // Under Wayland an ordinary client can neither keep a window above the
+    // others nor read the keyboard while another program is in front; through
+    // XWayland it can.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qgetenv("XDG_SESSION_TYPE") == "wayland")
+        qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!displayAvailable())
+        return 2;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    App app;
+    app.Event_Open();
+    const int result = QApplication::exec();
+    app.Event_Close();
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// The program's modal dialogs. Every text is shown as plain text.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with one OK button.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+
+    // A caution question with OK and Cancel; Cancel is the default button.
+    // True when the user pressed OK.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+
+    // The colour picker; no value when the user cancelled.
+    virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) = 0;
+
+    // Open and save dialogs without a file filter; an empty text when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& suggestedName) = 0;
+
+    // An alert with an action button (OK), a cancel button and an alternate button.
+    enum class AlertButton { Action, Cancel, Alternate };
+    struct Alert {
+        QString title;
+        QString message;
+        QString explanation;
+        QString alternateCaption;
+    };
+    virtual AlertButton alert(QWidget* parent, const Alert& alert) = 0;
+
+    // The print dialog; true when the user chose to print.
+    virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "manualclock.h"
+#include "platform/services.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace platform {
+
+// Dialogs that answer from a script and record what they were asked.
+class FakeDialogs final : public Dialogs {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& suggestedName) override;
+    AlertButton alert(QWidget* parent, const Alert& alert) override;
+    bool print(QWidget* parent, QPrinter& printer) override;
+
+    // What was shown, one line a dialog: "message: <text>", "confirm: <text>",
+    // "color: <prompt>", "open: <title> | <folder>", "save: <title> | <folder> | <name>",
+    // "alert: <title> | <message>", "print".
+    QStringList log;
+    QStringList messages; // texts of the message boxes, in order
+
+    // Scripted answers, used first in first out; when a queue is empty the
+    // dialog is cancelled (Cancel, no colour, no file, no printing).
+    QList<bool> confirmAnswers;
+    QList<std::optional<QColor>> colorAnswers;
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QList<AlertButton> alertAnswers;
+    QList<bool> printAnswers;
+    // Run while a message box is "up", as if the user acted meanwhile.
+    std::function<void(const QString&)> onMessage;
+};
+
+class FakeDesktop final : public Desktop {
+public:
+    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+    void beep() override { ++beeps; }
+
+    QList<QUrl> openedUrls;
+    int beeps = 0;
+};
+
+class FakeKeyState final : public KeyState {
+public:
+    bool downArrowHeld() override
+    {
+        ++queries;
+        return held;
+    }
+    bool held = false;
+    int queries = 0;
+};
+
+class FakeScreen final : public Screen {
+public:
+    QSize usableSize() override { return size; }
+    bool translucentWindows() override { return translucent; }
+    QSize size{1280, 778};
+    bool translucent = true;
+};
+
+class FakeFolders final : public Folders {
+public:
+    QString preferencesFolder() override;
+    QString documentsFolder() override { return documents; }
+    QString preferences;
+    QString documents;
+};
+
+// All fakes together, with the manual clock for the timers. Installs itself
+// for its lifetime.
+class FakeServices final : public Services {
+public:
+    FakeServices();
+    ~FakeServices() override;
+
+    Timer* createTimer(QObject* parent) override { return clock.createTimer(parent); }
+    Dialogs& dialogs() override { return fakeDialogs; }
+    Desktop& desktop() override { return fakeDesktop; }
+    KeyState& keyState() override { return fakeKeyState; }
+    Screen& screen() override { return fakeScreen; }
+    Folders& folders() override { return fakeFolders; }
+
+    ManualClock clock;
+    FakeDialogs fakeDialogs;
+    FakeDesktop fakeDesktop;
+    FakeKeyState fakeKeyState;
+    FakeScreen fakeScreen;
+    FakeFolders fakeFolders;
+};
+
+} // namespace platform

@@ -1,0 +1,150 @@
+#include "qtservices.h"
+
+#include "native.h"
+#include "qttimer.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+QString appTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+} // namespace
+
+void QtDialogs::message(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtDialogs::confirm(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt)
+{
+    const QColor c = QColorDialog::getColor(initial, parent, prompt);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder);
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& suggestedName)
+{
+    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName));
+}
+
+Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert)
+{
+    QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(alert.explanation);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    QPushButton* alternate = box.addButton(alert.alternateCaption, QMessageBox::ActionRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == ok)
+        return AlertButton::Action;
+    if (box.clickedButton() == alternate)
+        return AlertButton::Alternate;
+    return AlertButton::Cancel;
+}
+
+bool QtDialogs::print(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDesktop::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void QtDesktop::beep()
+{
+    QApplication::beep();
+}
+
+QSize QtScreen::usableSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+bool QtScreen::translucentWindows()
+{
+    return nativeTranslucentWindows();
+}
+
+QString QtFolders::preferencesFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString QtFolders::documentsFolder()
+{
+    const QString top = QDir(QDir::rootPath()).filePath(QStringLiteral("Documents"));
+    if (QFileInfo(top).isDir())
+        return top;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QtServices::QtServices() : m_keyState(createNativeKeyState()) {}
+
+QtServices::~QtServices() = default;
+
+Timer* QtServices::createTimer(QObject* parent)
+{
+    return new QtTimer(parent);
+}
+
+namespace {
+Services* g_installed = nullptr;
+}
+
+Services& services()
+{
+    if (g_installed)
+        return *g_installed;
+    static QtServices real;
+    return real;
+}
+
+void installServices(Services* s)
+{
+    g_installed = s;
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "services.h"
+
+#include <memory>
+
+namespace platform {
+
+class QtDialogs final : public Dialogs {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& suggestedName) override;
+    AlertButton alert(QWidget* parent, const Alert& alert) override;
+    bool print(QWidget* parent, QPrinter& printer) override;
+};
+
+class QtDesktop final : public Desktop {
+public:
+    void openUrl(const QUrl& url) override;
+    void beep() override;
+};
+
+class QtScreen final : public Screen {
+public:
+    QSize usableSize() override;
+    bool translucentWindows() override;
+};
+
+class QtFolders final : public Folders {
+public:
+    QString preferencesFolder() override;
+    QString documentsFolder() override;
+};
+
+class QtServices final : public Services {
+public:
+    QtServices();
+    ~QtServices() override;
+
+    Timer* createTimer(QObject* parent) override;
+    Dialogs& dialogs() override { return m_dialogs; }
+    Desktop& desktop() override { return m_desktop; }
+    KeyState& keyState() override { return *m_keyState; }
+    Screen& screen() override { return m_screen; }
+    Folders& folders() override { return m_folders; }
+
+private:
+    QtDialogs m_dialogs;
+    QtDesktop m_desktop;
+    std::unique_ptr<KeyState> m_keyState;
+    QtScreen m_screen;
+    QtFolders m_folders;
+};
+
+} // namespace platform

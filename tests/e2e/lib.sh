@@ -1,0 +1,120 @@
+# Shared helpers of the end-to-end tests: a private X server, a window
+# manager, the real binary, and ways to look at the screen as a user would.
+# Every process started here is killed by its own process id at exit.
+
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-${PWD}/e2e-artifacts}
+mkdir -p "$E2E_ARTIFACTS"
+
+e2e_cleanup() {
+    local pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# start_xserver [WxH]: a private Xvfb on a free display, white root window.
+start_xserver() {
+    local size=${1:-1280x800}
+    local dfile="$E2E_TMP/display"
+    : >"$dfile"
+    Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$dfile" 2>"$E2E_TMP/xvfb.log" &
+    E2E_PIDS+=($!)
+    wait_until 20 test -s "$dfile" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$(tr -dc 0-9 <"$dfile")"
+    unset WAYLAND_DISPLAY
+    xsetroot -solid white
+}
+
+start_wm() {
+    openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 20 wmctrl -m || fail "the window manager did not start"
+}
+
+start_compositor() {
+    xcompmgr >"$E2E_TMP/compositor.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 20 xprop -root _NET_SUPPORTED || true
+}
+
+# start_app BINARY: the app with its own empty configuration folder.
+start_app() {
+    export XDG_CONFIG_HOME="$E2E_TMP/config"
+    mkdir -p "$XDG_CONFIG_HOME"
+    QT_QPA_PLATFORM=xcb "$1" >"$E2E_TMP/app.log" 2>&1 &
+    APP_PID=$!
+    E2E_PIDS+=($APP_PID)
+}
+
+# The id of the visible window titled exactly TITLE.
+window_id() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+has_window() {
+    [ -n "$(window_id "$1")" ]
+}
+
+wait_for_window() {
+    wait_until "${2:-20}" has_window "$1" || fail "window '$1' did not appear; app log: $(cat "$E2E_TMP/app.log")"
+    window_id "$1"
+}
+
+# The client area of a window as "x y width height" in screen pixels.
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# The titles of the windows the window manager shows.
+managed_titles() {
+    wmctrl -l | cut -d' ' -f5-
+}
+
+screenshot() {
+    import -window root "$E2E_ARTIFACTS/$1"
+    echo "$E2E_ARTIFACTS/$1"
+}
+
+# The colour of one pixel of a screenshot, as "r,g,b" from 0 to 255.
+pixel() {
+    convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
+}
+
+# Waits for the app to end; its exit status in APP_STATUS.
+wait_for_exit() {
+    local limit=${1:-20}
+    local deadline=$((SECONDS + limit))
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        # A process that has exited but not been waited for still answers kill -0.
+        if [ "$(ps -o stat= -p "$APP_PID" 2>/dev/null | cut -c1)" = Z ]; then break; fi
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+    APP_STATUS=0
+    wait "$APP_PID" || APP_STATUS=$?
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Start-up as a user sees it: only the control window "Glimmora" appears, at
+# its default place and size; closing it ends the program cleanly.
+source "$(dirname "$0")/lib.sh"
+BIN=${1:?usage: startup.sh path/to/glimmora}
+
+start_xserver 1280x800
+start_wm
+start_app "$BIN"
+
+win=$(wait_for_window Glimmora)
+# Give any other window that would appear the time to do so.
+sleep 1
+
+titles=$(managed_titles)
+[ "$titles" = "Glimmora" ] || fail "expected only the window Glimmora, the window manager shows: $titles"
+
+read -r x y w h < <(window_geometry "$win")
+[ "$x $y" = "10 70" ] || fail "control window at $x,$y, expected 10,70"
+[ "$w $h" = "331 64" ] || fail "control window is ${w}x${h}, expected 331x64"
+
+shot=$(screenshot startup.png)
+# The window's face is not the white desktop, and the desktop around it is.
+[ "$(pixel "$shot" 150 100)" != "255,255,255" ] || fail "no window drawn at the control window's place"
+[ "$(pixel "$shot" 600 500)" = "255,255,255" ] || fail "something is drawn in the middle of the screen"
+
+# Close it as a user does, with the window manager's close.
+wmctrl -c Glimmora
+wait_for_exit 20 || fail "the program did not end after its window was closed"
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS; log: $(cat "$E2E_TMP/app.log")"
+echo "e2e startup: passed"

@@ -1,0 +1,147 @@
+#include "overlaylayout.h"
+#include "version.h"
+
+#include <QSysInfo>
+#include <QTest>
+
+using namespace OverlayLayout;
+
+class TestCore : public QObject {
+    Q_OBJECT
+private slots:
+    void scale_data();
+    void scale();
+    void bandGeometryOfWorkedExample();
+    void bandGeometry_data();
+    void bandGeometry();
+    void fontSize_data();
+    void fontSize();
+    void textCut_data();
+    void textCut();
+    void textLeft_data();
+    void textLeft();
+    void versionTexts();
+};
+
+void TestCore::scale_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1280") << 1280 << 3;
+    QTest::newRow("1440") << 1440 << 4;
+    QTest::newRow("1920") << 1920 << 5;
+    QTest::newRow("exactly 340") << 340 << 1;
+    QTest::newRow("below 340") << 339 << 0;
+    QTest::newRow("zero") << 0 << 0;
+}
+
+void TestCore::scale()
+{
+    QFETCH(int, width);
+    QFETCH(int, scale);
+    QCOMPARE(scaleForWidth(width), scale);
+}
+
+void TestCore::bandGeometryOfWorkedExample()
+{
+    // A usable area of 1280 x 778: band at 10, 311, 1270 x 379; the baseline
+    // 311.2 above its bottom edge, 378.8 from the top of the screen.
+    const QRect band = OverlayLayout::bandGeometry(1280, 778);
+    QCOMPARE(band, QRect(10, 311, 1270, 379));
+    QCOMPARE(baselineAboveBottom(778), 311.2);
+    QVERIFY(qFuzzyCompare(band.top() + baselineFromTop(band.height(), 778), 378.8));
+}
+
+void TestCore::bandGeometry_data()
+{
+    QTest::addColumn<QSize>("usable");
+    QTest::addColumn<QRect>("band");
+    // Fractions of 0.4 x H and H / 2 - 10 are dropped.
+    QTest::newRow("1920x1050") << QSize(1920, 1050) << QRect(10, 420, 1910, 515);
+    QTest::newRow("odd height") << QSize(1024, 767) << QRect(10, 306, 1014, 373);
+    QTest::newRow("tiny screen") << QSize(12, 21) << QRect(10, 8, 2, 0);
+}
+
+void TestCore::bandGeometry()
+{
+    QFETCH(QSize, usable);
+    QFETCH(QRect, band);
+    QCOMPARE(OverlayLayout::bandGeometry(usable.width(), usable.height()), band);
+}
+
+void TestCore::fontSize_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("points");
+    QTest::newRow("Normal at 1280") << "Normal" << 3 << 48;
+    QTest::newRow("Up One at 1280") << "Up One" << 3 << 64;
+    QTest::newRow("Down One at 1280") << "Down One" << 3 << 32;
+    QTest::newRow("any case") << "uP oNE" << 5 << 96;
+    QTest::newRow("stored keyword is not a box text") << "UpOne" << 3 << 0;
+    QTest::newRow("empty box") << "" << 3 << 0;
+    QTest::newRow("Down One at scale 0") << "Down One" << 0 << -16;
+}
+
+void TestCore::fontSize()
+{
+    QFETCH(QString, box);
+    QFETCH(int, scale);
+    QFETCH(int, points);
+    QCOMPARE(pointSize(fontStep(box, scale)), points);
+}
+
+void TestCore::textCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    const QString sixty = QString(50, QLatin1Char('a')) + QString(10, QLatin1Char('b'));
+    QTest::newRow("60 characters") << sixty << QString(50, QLatin1Char('a'));
+    QTest::newRow("exactly 50") << QString(50, QLatin1Char('x')) << QString(50, QLatin1Char('x'));
+    QTest::newRow("short") << "Paris" << "Paris";
+    QTest::newRow("empty") << "" << "";
+    // A character outside the BMP straddling the cut is dropped whole.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    QTest::newRow("surrogate pair at the cut")
+        << QString(49, QLatin1Char('c')) + emoji + QStringLiteral("tail") << QString(49, QLatin1Char('c'));
+    QTest::newRow("surrogate pair before the cut")
+        << QString(48, QLatin1Char('c')) + emoji + QStringLiteral("tail") << QString(48, QLatin1Char('c')) + emoji;
+}
+
+void TestCore::textCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    QCOMPARE(textToDraw(text), drawn);
+}
+
+void TestCore::textLeft_data()
+{
+    QTest::addColumn<int>("bandWidth");
+    QTest::addColumn<double>("textWidth");
+    QTest::addColumn<int>("left");
+    QTest::newRow("centred") << 1270 << 270.0 << 500;
+    QTest::newRow("centred, fraction dropped") << 1270 << 271.0 << 499;
+    QTest::newRow("exactly fits") << 1270 << 1270.0 << 0;
+    QTest::newRow("too wide") << 1270 << 1270.5 << 10;
+}
+
+void TestCore::textLeft()
+{
+    QFETCH(int, bandWidth);
+    QFETCH(double, textWidth);
+    QFETCH(int, left);
+    QCOMPARE(OverlayLayout::textLeft(bandWidth, textWidth), left);
+}
+
+void TestCore::versionTexts()
+{
+    const AppVersion& v = appVersion();
+    const QString numbers = QStringLiteral("%1.%2.%3").arg(v.majorNumber).arg(v.minorNumber).arg(v.patchNumber);
+    QCOMPARE(v.shortText, numbers);
+    QVERIFY2(v.longText.startsWith(numbers + QLatin1Char(' ')), qPrintable(v.longText));
+    QCOMPARE(v.longText.split(QLatin1Char(' ')).size(), 3); // version, OS, CPU
+}
+
+QTEST_APPLESS_MAIN(TestCore)
+#include "tst_core.moc"

@@ -1,0 +1,298 @@
+#include "app/app.h"
+#include "app/module1.h"
+#include "overlay/drawcode.h"
+#include "overlay/myoverlaywindowmbs.h"
+#include "overlaylayout.h"
+#include "platform/fake/fakeservices.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The columns and rows of an image where any pixel is at least half opaque.
+struct InkBox {
+    QRect box;
+    int opaquePixels = 0;
+};
+
+InkBox ink(const QImage& image)
+{
+    InkBox r;
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(line[x]) >= 128) {
+                ++r.opaquePixels;
+                r.box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+class TestOverlay : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void bandSitsAcrossTheMiddle();
+    void grabbedBandIsTransparentBesideTheText();
+    void shortTextIsCentredOnItsBaseline();
+    void tooWideTextStartsAtTenAndShowsItsFirstLineOnly();
+    void onlyTheFirstFiftyCharactersAreDrawn();
+    void emptyTextDrawsNothing();
+    void sizeAndBoldFollowTheSetupControls_data();
+    void sizeAndBoldFollowTheSetupControls();
+    void colourIsTheFlashStateColour();
+    void newPhraseNeverShowsBesideTheOldOne();
+    void bandNeitherTakesFocusNorClicks();
+    void withoutCompositorTheBandIsShapedToTheGlyphs();
+    void bandThatCannotBeCreatedIsReported();
+    void nonLatinScriptsAreDrawn_data();
+    void nonLatinScriptsAreDrawn();
+
+private:
+    void makeBand(QSize usable = QSize(1280, 778));
+    QImage drawn(const QString& text);
+
+    std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<App> m_app;
+};
+
+void TestOverlay::init()
+{
+    m_os = std::make_unique<platform::FakeServices>();
+    Module1 = FlashState{};
+    DrawCode::setLookSource([] { return TextLook{QStringLiteral("Normal"), false}; });
+}
+
+void TestOverlay::cleanup()
+{
+    m_app.reset(); // deletes the band
+    DrawCode::setLookSource({});
+    m_os.reset();
+}
+
+void TestOverlay::makeBand(QSize usable)
+{
+    Module1.UserScreenWidth = usable.width();
+    Module1.UserScreenHeight = usable.height();
+    Module1.Scale = OverlayLayout::scaleForWidth(usable.width());
+    m_app = std::make_unique<App>();
+    m_app->CreateWindow();
+    QVERIFY(Module1.w);
+}
+
+QImage TestOverlay::drawn(const QString& text)
+{
+    Module1.TheText = text;
+    Module1.w->Show();
+    Module1.w->drawwindow();
+    return Module1.w->grab().toImage();
+}
+
+void TestOverlay::bandSitsAcrossTheMiddle()
+{
+    makeBand();
+    QCOMPARE(Module1.w->geometry(), QRect(10, 311, 1270, 379));
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    const Qt::WindowFlags f = Module1.w->windowFlags();
+    QVERIFY(f.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestOverlay::grabbedBandIsTransparentBesideTheText()
+{
+    makeBand();
+    const QImage image = drawn(QStringLiteral("Paris"));
+    QCOMPARE(image.size(), QSize(1270, 379));
+    QVERIFY(image.hasAlphaChannel());
+    const InkBox text = ink(image);
+    QVERIFY2(text.opaquePixels > 200, "the text has opaque pixels");
+    // Everywhere outside the text's box is fully transparent.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(1269, 378)), 0);
+    QCOMPARE(qAlpha(image.pixel(text.box.left() - 5, text.box.center().y())), 0);
+    QCOMPARE(qAlpha(image.pixel(text.box.center().x(), qMax(0, text.box.top() - 5))), 0);
+}
+
+void TestOverlay::shortTextIsCentredOnItsBaseline()
+{
+    makeBand();
+    const QImage image = drawn(QStringLiteral("HHHH"));
+    const InkBox text = ink(image);
+    // Centred: equal margins to within a few pixels of side bearing.
+    const int leftMargin = text.box.left();
+    const int rightMargin = image.width() - 1 - text.box.right();
+    QVERIFY2(qAbs(leftMargin - rightMargin) <= 8, qPrintable(QStringLiteral("%1 vs %2").arg(leftMargin).arg(rightMargin)));
+    // Capital H sits on the baseline: 379 - 311.2 = 67.8 from the band's top.
+    QVERIFY2(qAbs(text.box.bottom() + 1 - 67.8) <= 1.5, qPrintable(QString::number(text.box.bottom())));
+    // 48 pixels (Scale 3, "Normal"): a capital is well over half of that tall.
+    QVERIFY(text.box.height() >= 30 && text.box.height() <= 48);
+}
+
+void TestOverlay::tooWideTextStartsAtTenAndShowsItsFirstLineOnly()
+{
+    makeBand(QSize(680, 778)); // Scale 2: 32-pixel text on a 670-pixel band
+    QString words;
+    for (int i = 0; i < 9; ++i)
+        words += QStringLiteral("WWWW ");
+    words.chop(1); // 44 characters, far wider than the band
+    const QImage image = drawn(words);
+    const InkBox text = ink(image);
+    QVERIFY2(text.box.left() >= 10 && text.box.left() <= 14, qPrintable(QString::number(text.box.left())));
+    // Only whole words that fit are drawn: the right end stays inside the band
+    // and is followed by a clear stretch, not a word cut at the edge.
+    QVERIFY(text.box.right() < image.width() - 1);
+    QFont font;
+    font.setPixelSize(32);
+    const double wordWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("WWWW "));
+    const int wordsDrawn = qRound((text.box.right() - 10) / wordWidth);
+    QVERIFY2(wordsDrawn < 9, "not all words are drawn");
+    // One line only: nothing below the first line's descent.
+    QVERIFY(text.box.bottom() < 67.8 + 16);
+}
+
+void TestOverlay::onlyTheFirstFiftyCharactersAreDrawn()
+{
+    makeBand(QSize(3400, 778)); // a wide band so that 60 characters would fit
+    const QString fifty(50, QLatin1Char('i'));
+    const QImage cut = drawn(fifty + QString(10, QLatin1Char('M')));
+    const QImage exact = drawn(fifty);
+    QCOMPARE(ink(cut).box, ink(exact).box);
+    QCOMPARE(cut, exact);
+}
+
+void TestOverlay::emptyTextDrawsNothing()
+{
+    makeBand();
+    const QImage image = drawn(QString());
+    QCOMPARE(ink(image).opaquePixels, 0);
+}
+
+void TestOverlay::sizeAndBoldFollowTheSetupControls_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("Normal") << "Normal" << false << 48;
+    QTest::newRow("Up One") << "Up One" << false << 64;
+    QTest::newRow("Down One bold") << "Down One" << true << 32;
+    QTest::newRow("unknown text draws nothing") << "Huge" << false << 0;
+}
+
+void TestOverlay::sizeAndBoldFollowTheSetupControls()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, bold);
+    QFETCH(int, pixels);
+    makeBand();
+    DrawCode::setLookSource([&] { return TextLook{box, bold}; });
+    const QImage image = drawn(QStringLiteral("HHHH"));
+    QCOMPARE(Module1.TextScale, box);
+    const InkBox text = ink(image);
+    if (pixels == 0) {
+        QCOMPARE(text.opaquePixels, 0);
+        return;
+    }
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    const QRectF expected = QFontMetricsF(font).tightBoundingRect(QStringLiteral("HHHH"));
+    QVERIFY2(qAbs(text.box.height() - expected.height()) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(text.box.height()).arg(expected.height())));
+    QVERIFY2(qAbs(text.box.width() - expected.width()) <= 3,
+             qPrintable(QStringLiteral("%1 vs %2").arg(text.box.width()).arg(expected.width())));
+}
+
+void TestOverlay::colourIsTheFlashStateColour()
+{
+    makeBand();
+    Module1.myColor = QColor(200, 30, 40);
+    const QImage image = drawn(QStringLiteral("HHHH")).convertToFormat(QImage::Format_ARGB32);
+    // The middle of a stem of the first H is solid text colour.
+    const InkBox text = ink(image);
+    const QRgb stem = image.pixel(text.box.left() + 2, text.box.center().y());
+    QCOMPARE(qAlpha(stem), 255);
+    QCOMPARE(QColor(stem).rgb(), QColor(200, 30, 40).rgb());
+}
+
+void TestOverlay::newPhraseNeverShowsBesideTheOldOne()
+{
+    makeBand();
+    const QImage wide = drawn(QStringLiteral("A long first phrase here"));
+    Module1.w->Hide();
+    QCOMPARE(ink(Module1.w->frame()).opaquePixels, 0);
+    const QImage narrow = drawn(QStringLiteral("Rome"));
+    QVERIFY(ink(narrow).box.width() < ink(wide).box.width() / 2);
+    QCOMPARE(narrow, drawn(QStringLiteral("Rome")));
+}
+
+void TestOverlay::bandNeitherTakesFocusNorClicks()
+{
+    makeBand();
+    MyOverlayWindowMBS* w = Module1.w;
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(w->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    drawn(QStringLiteral("Paris"));
+    QCOMPARE(QApplication::activeWindow(), &other);
+}
+
+void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs()
+{
+    m_os->fakeScreen.translucent = false;
+    makeBand();
+    MyOverlayWindowMBS* w = Module1.w;
+    // Hidden, nothing of it would show.
+    QVERIFY(!w->mask().intersects(w->rect()));
+    const QImage image = drawn(QStringLiteral("Paris"));
+    const QRegion shape = w->mask();
+    const InkBox text = ink(image);
+    QVERIFY(!shape.isEmpty());
+    QVERIFY(text.box.contains(shape.boundingRect()));
+    QVERIFY(shape.contains(QPoint(text.box.left() + 2, text.box.center().y())) ||
+            shape.boundingRect().width() > text.box.width() / 2);
+    QVERIFY(!shape.contains(QPoint(0, 0)));
+    w->Hide();
+    QVERIFY(!w->mask().intersects(w->rect()));
+}
+
+void TestOverlay::bandThatCannotBeCreatedIsReported()
+{
+    makeBand(QSize(8, 30)); // no room for a band: width 8 - 10
+    QCOMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});
+}
+
+void TestOverlay::nonLatinScriptsAreDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Chinese") << QString::fromUtf8("北京");
+    QTest::newRow("Arabic") << QString::fromUtf8("القاهرة");
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Москва");
+}
+
+void TestOverlay::nonLatinScriptsAreDrawn()
+{
+    QFETCH(QString, text);
+    makeBand();
+    const QImage image = drawn(text);
+    const InkBox box = ink(image);
+    QVERIFY2(box.opaquePixels > 100, qPrintable(QString::number(box.opaquePixels)));
+    QVERIFY(qAbs(box.box.left() - (image.width() - 1 - box.box.right())) <= 12);
+}
+
+QTEST_MAIN(TestOverlay)
+#include "tst_overlay.moc"

@@ -1,0 +1,189 @@
+#include "platform/fake/fakeservices.h"
+#include "platform/qtservices.h"
+#include "platform/qttimer.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::FakeTimer;
+using platform::ManualClock;
+using Mode = platform::Timer::Mode;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void singleFiresOnceAfterItsPeriod();
+    void repeatingKeepsItsSchedule();
+    void switchingOnAgainRestartsTheWait();
+    void offCancelsTheNextFiring();
+    void periodChangeWhileRunningRestartsFromNow();
+    void timersFireInTimeOrderAndHandlersSeeTheirOwnMoment();
+    void handlerMayStartAnotherTimerDueInTheSameAdvance();
+    void timerDeletedWhileArmedIsForgotten();
+    void fakeServicesInstallThemselves();
+    void realTimerFiresOnceAndStops();
+    void preferencesFolderIsCreated();
+};
+
+void TestPlatform::singleFiresOnceAfterItsPeriod()
+{
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(this);
+    QSignalSpy fired(t, &platform::Timer::action);
+    t->setPeriod(1000);
+    t->setMode(Mode::Single);
+    clock.advance(999);
+    QCOMPARE(fired.count(), 0);
+    clock.advance(1);
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(t->mode(), Mode::Off);
+    clock.advance(5000);
+    QCOMPARE(fired.count(), 1);
+}
+
+void TestPlatform::repeatingKeepsItsSchedule()
+{
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(this);
+    QList<qint64> at;
+    connect(t, &platform::Timer::action, this, [&] { at.append(clock.now()); });
+    t->setPeriod(300);
+    t->setMode(Mode::Multiple);
+    clock.advance(1000);
+    QCOMPARE(at, (QList<qint64>{300, 600, 900}));
+    QCOMPARE(t->mode(), Mode::Multiple);
+}
+
+void TestPlatform::switchingOnAgainRestartsTheWait()
+{
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(this);
+    QSignalSpy fired(t, &platform::Timer::action);
+    t->setPeriod(1000);
+    t->setMode(Mode::Single);
+    clock.advance(600);
+    t->setMode(Mode::Single);
+    clock.advance(999);
+    QCOMPARE(fired.count(), 0);
+    clock.advance(1);
+    QCOMPARE(fired.count(), 1);
+}
+
+void TestPlatform::offCancelsTheNextFiring()
+{
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(this);
+    QSignalSpy fired(t, &platform::Timer::action);
+    t->setPeriod(100);
+    t->setMode(Mode::Multiple);
+    clock.advance(250);
+    t->setMode(Mode::Off);
+    clock.advance(1000);
+    QCOMPARE(fired.count(), 2);
+}
+
+void TestPlatform::periodChangeWhileRunningRestartsFromNow()
+{
+    // A run's first phrase comes 100 ms after Start; the handler then sets the
+    // real period, and the next phrase is one period after that firing.
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(this);
+    QList<qint64> at;
+    connect(t, &platform::Timer::action, this, [&] {
+        at.append(clock.now());
+        t->setPeriod(10000);
+    });
+    t->setPeriod(100);
+    t->setMode(Mode::Multiple);
+    clock.advance(30200);
+    QCOMPARE(at, (QList<qint64>{100, 10100, 20100, 30100}));
+}
+
+void TestPlatform::timersFireInTimeOrderAndHandlersSeeTheirOwnMoment()
+{
+    ManualClock clock;
+    FakeTimer* a = clock.createTimer(this);
+    FakeTimer* b = clock.createTimer(this);
+    FakeTimer* c = clock.createTimer(this);
+    QStringList order;
+    connect(a, &platform::Timer::action, this, [&] { order << QStringLiteral("a@%1").arg(clock.now()); });
+    connect(b, &platform::Timer::action, this, [&] { order << QStringLiteral("b@%1").arg(clock.now()); });
+    connect(c, &platform::Timer::action, this, [&] { order << QStringLiteral("c@%1").arg(clock.now()); });
+    a->setPeriod(500);
+    b->setPeriod(200);
+    c->setPeriod(500); // due together with a, armed after it
+    a->setMode(Mode::Single);
+    b->setMode(Mode::Single);
+    c->setMode(Mode::Single);
+    clock.advance(10000);
+    QCOMPARE(order, (QStringList{"b@200", "a@500", "c@500"}));
+    QCOMPARE(clock.now(), 10000);
+}
+
+void TestPlatform::handlerMayStartAnotherTimerDueInTheSameAdvance()
+{
+    ManualClock clock;
+    FakeTimer* first = clock.createTimer(this);
+    FakeTimer* second = clock.createTimer(this);
+    qint64 secondAt = -1;
+    first->setPeriod(5000);
+    second->setPeriod(1000);
+    connect(first, &platform::Timer::action, this, [&] { second->setMode(Mode::Single); });
+    connect(second, &platform::Timer::action, this, [&] { secondAt = clock.now(); });
+    first->setMode(Mode::Single);
+    clock.advance(7000);
+    QCOMPARE(secondAt, 6000);
+}
+
+void TestPlatform::timerDeletedWhileArmedIsForgotten()
+{
+    ManualClock clock;
+    FakeTimer* t = clock.createTimer(nullptr);
+    t->setPeriod(10);
+    t->setMode(Mode::Multiple);
+    delete t;
+    clock.advance(100); // must not touch the deleted timer
+    QCOMPARE(clock.now(), 100);
+}
+
+void TestPlatform::fakeServicesInstallThemselves()
+{
+    platform::Services* real = &platform::services();
+    {
+        platform::FakeServices fake;
+        QCOMPARE(&platform::services(), &fake);
+        fake.fakeKeyState.held = true;
+        QVERIFY(platform::services().keyState().downArrowHeld());
+    }
+    QCOMPARE(&platform::services(), real);
+}
+
+void TestPlatform::realTimerFiresOnceAndStops()
+{
+    platform::QtTimer t;
+    QSignalSpy fired(&t, &platform::Timer::action);
+    t.setPeriod(20);
+    t.setMode(Mode::Single);
+    QVERIFY(fired.wait(2000));
+    QCOMPARE(t.mode(), Mode::Off);
+    QTest::qWait(60);
+    QCOMPARE(fired.count(), 1);
+}
+
+void TestPlatform::preferencesFolderIsCreated()
+{
+    QTemporaryDir home;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    const QString config = home.filePath(QStringLiteral("not/yet/there"));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    platform::QtFolders folders;
+    const QString prefs = folders.preferencesFolder();
+    qputenv("XDG_CONFIG_HOME", old);
+    QCOMPARE(QDir(prefs).absolutePath(), QDir(config).absolutePath());
+    QVERIFY(QDir(prefs).exists());
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
