@@ -9,7 +9,11 @@ E2E_PIDS=()
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-${PWD}/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
 
+E2E_MAIN_PID=$BASHPID
+
 e2e_cleanup() {
+    # Subshells inherit the trap; only the test itself cleans up.
+    [ "$BASHPID" = "$E2E_MAIN_PID" ] || return 0
     local pid
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${E2E_PIDS[i]}
