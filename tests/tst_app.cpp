@@ -3,10 +3,12 @@
 #include "app/windows.h"
 #include "flash/window1.h"
 #include "overlay/myoverlaywindowmbs.h"
+#include "phrases/maintenance.h"
 #include "platform/fake/fakeservices.h"
 #include "settings/prefmodule.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,11 +52,13 @@ void TestApp::init()
     m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
     Module1 = FlashState{};
     prefModule = SettingsRecord{};
+    Window1::Phrases.clear();
 }
 
 void TestApp::cleanup()
 {
     delete window1();
+    delete SingleInstance<Maintenance>::existing();
     m_app.reset();
     m_os.reset();
     m_config.reset();
@@ -93,6 +97,9 @@ void TestApp::startUpFillsTheFlashState()
     QCOMPARE(Module1.AOnscreenTime, 5000);
     QCOMPARE(Module1.BOnScreenTime, 2000);
     QCOMPARE(Module1.PeriodBetweenFlashes, 10000);
+    // The built-in phrases reach the flash cycle.
+    QCOMPARE(Window1::Phrases.size(), 193);
+    QCOMPARE(Module1.LastN, 192);
     // The run fields stay as the program started.
     QCOMPARE(Module1.TheText, QString());
     QCOMPARE(Module1.MyIndex, 0);
@@ -140,7 +147,6 @@ void TestApp::controlWindowLayout()
     // Tab order: Start, Setup, Pause.
     QCOMPARE(w->MyRun->nextInFocusChain(), static_cast<QWidget*>(w->Setup));
     QCOMPARE(w->Setup->nextInFocusChain(), static_cast<QWidget*>(w->PauseContinue));
-    QVERIFY(w->Phrases.isEmpty());
 }
 
 void TestApp::controlWindowInitialStates()
@@ -227,6 +233,11 @@ void TestApp::closingTheControlWindowQuitsOnce()
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(quitting.count(), 1);
     QVERIFY(!window1()); // closed and deleted
+    // The maintenance window was closed too, and saved the table (now sorted).
+    QVERIFY(!SingleInstance<Maintenance>::existing());
+    QFile store(m_os->fakeFolders.preferences + QStringLiteral("/glimmora4.txt"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll().split('\n').at(11), QByteArray("Bahrain\tManama")); // not "The Bahamas"
 }
 
 void TestApp::windowAccessorMakesOneInstance()

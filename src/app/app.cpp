@@ -5,6 +5,7 @@
 #include "flash/window1.h"
 #include "overlay/myoverlaywindowmbs.h"
 #include "overlaylayout.h"
+#include "phrases/maintenance.h"
 #include "platform/services.h"
 #include "settings/prefmodule.h"
 
@@ -44,6 +45,16 @@ void App::Event_Open()
     CreateWindow();
 
     Module1.R = QRandomGenerator::securelySeeded();
+
+    // The maintenance window loads the phrase table from its store file and
+    // hands it to the flash cycle; it stays hidden unless the table is empty.
+    Maintenance* maintenance = SingleInstance<Maintenance>::get();
+    moveOutOfSight(maintenance, maintenance->x());
+    maintenance->CopyToListBox();
+    maintenance->hide();
+    placeWindow(maintenance, 340, 47);
+    if (maintenance->rowCount() == 0)
+        maintenance->show();
 
     Module1.Scale = OverlayLayout::scaleForWidth(Module1.UserScreenWidth);
 

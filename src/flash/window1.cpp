@@ -45,6 +45,7 @@ Window1::Window1()
     setTabOrder(Setup, PauseContinue);
     MyRun->setEnabled(false);
     PauseContinue->setEnabled(false);
+    m_defaults = DefaultButtons({MyRun, PauseContinue, Setup});
     setDefaultButton(Setup);
 
     connect(MyRun, &QPushButton::clicked, this, &Window1::MyRun_Action);
@@ -99,20 +100,6 @@ void Window1::Timer2_Action()
         PauseContinue->click();
 }
 
-QPushButton* Window1::defaultButton() const
-{
-    for (QPushButton* b : {MyRun, PauseContinue, Setup})
-        if (b->isDefault())
-            return b;
-    return nullptr;
-}
-
-void Window1::setDefaultButton(QPushButton* button)
-{
-    for (QPushButton* b : {MyRun, PauseContinue, Setup})
-        b->setDefault(b == button);
-}
-
 void Window1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
@@ -128,11 +115,7 @@ void Window1::closeEvent(QCloseEvent* event)
 
 void Window1::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QPushButton* b = defaultButton(); b && b->isEnabled()) {
-            b->click();
-            return;
-        }
-    }
+    if (m_defaults.press(event))
+        return;
     QWidget::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/defaultbuttons.h"
 #include "phrase.h"
 
 #include <QWidget>
@@ -25,8 +26,10 @@ public:
     QPushButton* MyRun = nullptr;
     QPushButton* Setup = nullptr;
     QPushButton* PauseContinue = nullptr;
-    // The run-time copy of the phrase table: Part A and Part B of each row, in table order.
-    PhraseList Phrases;
+    // The run-time copy of the phrase table that the flash cycle reads: Part A
+    // and Part B of each row, in table order. Filled only by the maintenance
+    // window's CopyToListBox; it exists before the window does.
+    static inline PhraseList Phrases;
     platform::Timer* Timer2 = nullptr; // polls the down-arrow key every 50 ms
     platform::Timer* Timer1 = nullptr; // enables Pause/Continue again after a second
 
@@ -37,8 +40,8 @@ public:
     void Timer2_Action();
 
     // The button that Return presses, if any.
-    QPushButton* defaultButton() const;
-    void setDefaultButton(QPushButton* button);
+    QPushButton* defaultButton() const { return m_defaults.current(); }
+    void setDefaultButton(QPushButton* button) { m_defaults.set(button); }
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -48,4 +51,6 @@ protected:
 private:
     void Event_Moved();
     void Event_Close();
+
+    DefaultButtons m_defaults;
 };

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "phrase.h"
+
+// The 193 countries and capitals that fill the table when there is nothing else.
+const PhraseList& builtInPhrases();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "phrase.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Phrase text files: one row per line, Part A, TAB, Part B, in UTF-8.
+namespace PhraseFile {
+
+// Reads rows by the rules every phrase file follows: a line ends at CR, LF
+// or CR LF; the first empty line ends the reading; a line without TAB is all
+// Part A; text after a second TAB is dropped. A UTF-8 byte-order mark is
+// skipped, a UTF-16 file with a byte-order mark is decoded as such, and
+// invalid UTF-8 becomes U+FFFD.
+PhraseList parse(QByteArrayView bytes);
+
+// The rows as a file: each line Part A, TAB, Part B, LF; no byte-order mark.
+QByteArray serialize(const PhraseList& rows);
+
+// Reads a phrase file. On failure returns false with the reason in *error;
+// rows is then left as it was.
+bool read(const QString& path, PhraseList& rows, QString* error);
+
+// Writes a phrase file atomically; returns an empty text or the reason.
+QString write(const QString& path, const PhraseList& rows);
+
+} // namespace PhraseFile
+
+// A TAB or a line break inside a part would split it when the file is read
+// back: each becomes a space.
+QString cleanPart(const QString& part);
+
+// Sorts rows by Part A, ignoring case. Rows with equal Part A keep their order.
+void sortByPartA(PhraseList& rows);
+
+// A row count through the pattern "###,###,###": groups of three digits
+// separated by commas; zero gives an empty text.
+QString formatRowCount(qint64 count);

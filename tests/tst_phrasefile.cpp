@@ -1,0 +1,219 @@
+#include "builtinphrases.h"
+#include "phrasefile.h"
+#include "savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PhraseList)
+
+namespace {
+PhraseList rows(std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    PhraseList out;
+    for (const auto& [a, b] : list)
+        out.append(Phrase{QString::fromUtf8(a), QString::fromUtf8(b)});
+    return out;
+}
+} // namespace
+
+class TestPhraseFile : public QObject {
+    Q_OBJECT
+private slots:
+    void readingRules_data();
+    void readingRules();
+    void roundTrip_data();
+    void roundTrip();
+    void writerFormat();
+    void hugeLineAndBinaryData();
+    void builtInList();
+    void sortIgnoresCaseAndKeepsTies();
+    void rowCountPattern_data();
+    void rowCountPattern();
+    void cleanPartTurnsBreaksIntoSpaces();
+    void atomicWriteReplacesWholeOrNothing();
+    void atomicWriteReportsFailure();
+    void readReportsFailureAndKeepsRows();
+};
+
+void TestPhraseFile::readingRules_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PhraseList>("expected");
+    QTest::newRow("one row") << QByteArray("France\tParis\n") << rows({{"France", "Paris"}});
+    QTest::newRow("third column dropped") << QByteArray("Peru\tLima\tCuzco\n") << rows({{"Peru", "Lima"}});
+    QTest::newRow("no tab: empty Part B") << QByteArray("Spain") << rows({{"Spain", ""}});
+    QTest::newRow("one tab: two empty parts") << QByteArray("\t\n") << rows({{"", ""}});
+    QTest::newRow("empty line ends the reading")
+        << QByteArray("France\tParis\n\nPeru\tLima\n") << rows({{"France", "Paris"}});
+    QTest::newRow("no line end after the last line")
+        << QByteArray("France\tParis\nPeru\tLima") << rows({{"France", "Paris"}, {"Peru", "Lima"}});
+    QTest::newRow("CR LF is one line end")
+        << QByteArray("a\tb\r\nc\td\r\n") << rows({{"a", "b"}, {"c", "d"}});
+    QTest::newRow("CR alone") << QByteArray("a\tb\rc\td\r") << rows({{"a", "b"}, {"c", "d"}});
+    QTest::newRow("LF CR is two line ends: an empty line")
+        << QByteArray("a\tb\n\rc\td") << rows({{"a", "b"}});
+    QTest::newRow("spaces are text") << QByteArray("  \t x \n") << rows({{"  ", " x "}});
+    QTest::newRow("empty Part A") << QByteArray("\tParis\n") << rows({{"", "Paris"}});
+    QTest::newRow("empty file") << QByteArray() << PhraseList{};
+    QTest::newRow("first line empty") << QByteArray("\nFrance\tParis\n") << PhraseList{};
+    QTest::newRow("UTF-8 byte-order mark dropped") << QByteArray("\xEF\xBB\xBFOslo\tNorway\n") << rows({{"Oslo", "Norway"}});
+    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("a\xFF" "b\tc\n") << rows({{"a\xEF\xBF\xBD" "b", "c"}});
+    QTest::newRow("NUL bytes are text") << QByteArray("a\0b\tc\n", 6) << PhraseList{Phrase{QString::fromUtf8("a\0b", 3), QStringLiteral("c")}};
+    const QString utf16 = QString::fromUtf8("北京\t中国\r\nKyiv\tУкраїна\r\n");
+    QByteArray le("\xFF\xFE");
+    le.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    QTest::newRow("UTF-16 with byte-order mark") << le << rows({{"北京", "中国"}, {"Kyiv", "Україна"}});
+}
+
+void TestPhraseFile::readingRules()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(PhraseList, expected);
+    QCOMPARE(PhraseFile::parse(file), expected);
+}
+
+void TestPhraseFile::roundTrip_data()
+{
+    QTest::addColumn<PhraseList>("table");
+    QTest::newRow("non-Latin scripts") << rows({{"日本", "東京"}, {"Ελλάδα", "Αθήνα"}, {"مصر", "القاهرة"}, {"😀", "emoji"}});
+    QTest::newRow("empty parts") << rows({{"Spain", ""}, {"", "Madrid"}, {"", ""}});
+    QTest::newRow("empty table") << PhraseList{};
+    QTest::newRow("built-in list") << builtInPhrases();
+}
+
+void TestPhraseFile::roundTrip()
+{
+    QFETCH(PhraseList, table);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QCOMPARE(PhraseFile::write(path, table), QString());
+    PhraseList back;
+    QString error;
+    QVERIFY(PhraseFile::read(path, back, &error));
+    QCOMPARE(back, table);
+}
+
+void TestPhraseFile::writerFormat()
+{
+    const QByteArray out = PhraseFile::serialize(rows({{"Spain", ""}, {"", "x"}, {"Ü", "ß"}}));
+    QCOMPARE(out, QByteArray("Spain\t\n\tx\n\xC3\x9C\t\xC3\x9F\n"));
+    QCOMPARE(PhraseFile::serialize({}), QByteArray());
+}
+
+void TestPhraseFile::hugeLineAndBinaryData()
+{
+    // A 100 MB line is one row; nothing is cut.
+    QByteArray big(100 * 1024 * 1024, 'x');
+    big[10] = '\t';
+    const PhraseList one = PhraseFile::parse(big);
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one.first().partA.size(), 10);
+    QCOMPARE(one.first().partB.size(), big.size() - 11);
+    big.clear();
+    // Arbitrary bytes are read by the same rules without a crash.
+    QByteArray noise;
+    quint32 x = 12345;
+    for (int i = 0; i < 1 << 16; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.append(char((x >> 16) & 0xFF));
+    }
+    const PhraseList some = PhraseFile::parse(noise);
+    for (const Phrase& p : some) {
+        QVERIFY(!p.partA.contains(u'\n') && !p.partB.contains(u'\t'));
+    }
+}
+
+void TestPhraseFile::builtInList()
+{
+    const PhraseList& list = builtInPhrases();
+    QCOMPARE(list.size(), 193);
+    QCOMPARE(list.first(), (Phrase{"Afghanistan", "Kabul"}));
+    QCOMPARE(list.at(11), (Phrase{"The Bahamas", "Nassau"}));
+    QCOMPARE(list.last(), (Phrase{"Zimbabwe", "Harare"}));
+    QCOMPARE(list.at(38), (Phrase{"Congo, Republic of the", "Brazzaville"}));
+    QCOMPARE(list.at(41), (Phrase{"Cote d'Ivoire", "Yamoussoukro"}));
+    for (const Phrase& p : list)
+        QVERIFY(!p.partA.isEmpty() && !p.partB.isEmpty() && p.partA == cleanPart(p.partA));
+
+    PhraseList sorted = list;
+    sortByPartA(sorted);
+    QStringList names;
+    for (const Phrase& p : sorted)
+        names << p.partA;
+    const qsizetype thailand = names.indexOf(QStringLiteral("Thailand"));
+    QCOMPARE(names.mid(thailand, 4), (QStringList{"Thailand", "The Bahamas", "The Gambia", "Togo"}));
+    QVERIFY(names.indexOf(QStringLiteral("Federated States of Micronesia")) <
+            names.indexOf(QStringLiteral("Fiji")));
+}
+
+void TestPhraseFile::sortIgnoresCaseAndKeepsTies()
+{
+    PhraseList t = rows({{"banana", "1"}, {"Apple", "2"}, {"apple", "3"}, {"CHERRY", "4"}, {"", "5"}});
+    sortByPartA(t);
+    QCOMPARE(t, rows({{"", "5"}, {"Apple", "2"}, {"apple", "3"}, {"banana", "1"}, {"CHERRY", "4"}}));
+}
+
+void TestPhraseFile::rowCountPattern_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zero is empty") << qint64(0) << "";
+    QTest::newRow("one") << qint64(1) << "1";
+    QTest::newRow("193") << qint64(193) << "193";
+    QTest::newRow("1,234") << qint64(1234) << "1,234";
+    QTest::newRow("a million") << qint64(1000000) << "1,000,000";
+    QTest::newRow("beyond the pattern") << qint64(1234567890) << "1,234,567,890";
+}
+
+void TestPhraseFile::rowCountPattern()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, shown);
+    QCOMPARE(formatRowCount(count), shown);
+}
+
+void TestPhraseFile::cleanPartTurnsBreaksIntoSpaces()
+{
+    QCOMPARE(cleanPart(QStringLiteral("a\tb\nc\r\nd")), QStringLiteral("a b c  d"));
+    QCOMPARE(cleanPart(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+void TestPhraseFile::atomicWriteReplacesWholeOrNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deeper/folder/file.txt"));
+    QCOMPARE(writeFileAtomically(path, "first"), QString());
+    QCOMPARE(writeFileAtomically(path, "second, longer"), QString());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("second, longer"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("deeper/folder"))).entryList(QDir::Files), QStringList{"file.txt"});
+}
+
+void TestPhraseFile::atomicWriteReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("plain-file"));
+    QCOMPARE(writeFileAtomically(blocker, "x"), QString());
+    // A folder cannot be made inside a file, whoever runs the test.
+    QVERIFY(!writeFileAtomically(blocker + QStringLiteral("/sub/file.txt"), "y").isEmpty());
+    QVERIFY(!writeFileAtomically(dir.path(), "y").isEmpty()); // a folder is in the way
+}
+
+void TestPhraseFile::readReportsFailureAndKeepsRows()
+{
+    QTemporaryDir dir;
+    PhraseList kept = rows({{"keep", "me"}});
+    QString error;
+    QVERIFY(!PhraseFile::read(dir.filePath(QStringLiteral("missing.txt")), kept, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!PhraseFile::read(dir.path(), kept, &error)); // a folder
+    QCOMPARE(kept, rows({{"keep", "me"}}));
+}
+
+QTEST_GUILESS_MAIN(TestPhraseFile)
+#include "tst_phrasefile.moc"

@@ -1,0 +1,528 @@
+#include "app/app.h"
+#include "app/module1.h"
+#include "app/windows.h"
+#include "builtinphrases.h"
+#include "flash/window1.h"
+#include "phrasefile.h"
+#include "phrases/maintenance.h"
+#include "phrases/phrasetablemodel.h"
+#include "platform/fake/fakeservices.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(PhraseList)
+
+namespace {
+
+PhraseList numbered(int n, const QString& prefix = QStringLiteral("row"))
+{
+    PhraseList out;
+    for (int i = 0; i < n; ++i)
+        out.append(Phrase{prefix + QString::number(i), QStringLiteral("answer %1").arg(i)});
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestPhrases : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStartWritesBuiltInOrderAndShowsItSorted();
+    void closingSavesSortedTableAndHandsItOver();
+    void recreationReloadsTheStoreFile();
+    void layout();
+    void rowCountLabel();
+    void addRowRules();
+    void addRowLimitsAndCleansFields();
+    void defaultButtonMoves();
+    void returnAfterCellClickDeletesSelectedRows();
+    void deleteRowWithoutSelectionChangesNothing();
+    void clearTableAsksFirst();
+    void closingEmptyTableRestoresBuiltInList();
+    void editingInPlace();
+    void loadFile_data();
+    void loadFile();
+    void loadFileThatCannotBeReadKeepsTable();
+    void loadFileCancelledKeepsTable();
+    void saveFileWritesTableInItsOrder();
+    void failedSaveKeepsTableAndTells();
+    void emptyStoreFileAtStartUpShowsTheWindow();
+    void modelPassesTheModelTester();
+    void millionRows();
+
+private:
+    Maintenance* open();
+    void writeStore(const PhraseList& rows);
+    QString storePath() const { return m_prefs + QStringLiteral("/glimmora4.txt"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<platform::FakeServices> m_os;
+    QString m_prefs;
+    QString m_docs;
+};
+
+void TestPhrases::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_os = std::make_unique<platform::FakeServices>();
+    m_prefs = m_dir->filePath(QStringLiteral("prefs"));
+    m_docs = m_dir->filePath(QStringLiteral("Documents"));
+    QDir().mkpath(m_docs);
+    m_os->fakeFolders.preferences = m_prefs;
+    m_os->fakeFolders.documents = m_docs;
+    Module1 = FlashState{};
+    Window1::Phrases.clear();
+}
+
+void TestPhrases::cleanup()
+{
+    delete SingleInstance<Maintenance>::existing();
+    m_os.reset();
+    m_dir.reset();
+}
+
+Maintenance* TestPhrases::open()
+{
+    return SingleInstance<Maintenance>::get();
+}
+
+void TestPhrases::writeStore(const PhraseList& rows)
+{
+    QCOMPARE(PhraseFile::write(storePath(), rows), QString());
+}
+
+void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted()
+{
+    Maintenance* m = open();
+    QCOMPARE(m->rowCount(), 193);
+    // The store file holds the built-in order: "The Bahamas" twelfth.
+    const QList<QByteArray> lines = fileBytes(storePath()).split('\n');
+    QCOMPARE(lines.at(11), QByteArray("The Bahamas\tNassau"));
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
+    // The table is shown sorted.
+    const PhraseList& shown = m->model()->rows();
+    qsizetype t = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown[i].partA == QLatin1String("Thailand"))
+            t = i;
+    QVERIFY(t > 0);
+    QCOMPARE(shown.at(t + 1).partA, QStringLiteral("The Bahamas"));
+    QCOMPARE(shown.at(t + 2).partA, QStringLiteral("The Gambia"));
+    QCOMPARE(shown.at(t + 3).partA, QStringLiteral("Togo"));
+    QCOMPARE(m->NumWords->text(), QStringLiteral("193"));
+    QVERIFY(!m->isVisible());
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+}
+
+void TestPhrases::closingSavesSortedTableAndHandsItOver()
+{
+    Maintenance* m = open();
+    m->CopyToListBox();
+    QCOMPARE(Module1.LastN, 192);
+    QCOMPARE(Window1::Phrases.size(), 193);
+    QVERIFY(m->close());
+    const PhraseList stored = PhraseFile::parse(fileBytes(storePath()));
+    PhraseList sorted = builtInPhrases();
+    sortByPartA(sorted);
+    QCOMPARE(stored, sorted);
+    QCOMPARE(Window1::Phrases, sorted);
+}
+
+void TestPhrases::recreationReloadsTheStoreFile()
+{
+    writeStore({{"b", "2"}, {"A", "1"}});
+    Maintenance* first = open();
+    QCOMPARE(first->model()->rows(), (PhraseList{{"A", "1"}, {"b", "2"}}));
+    QVERIFY(first->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!SingleInstance<Maintenance>::existing());
+    writeStore({{"z", "26"}});
+    QCOMPARE(open()->model()->rows(), (PhraseList{{"z", "26"}}));
+}
+
+void TestPhrases::layout()
+{
+    Maintenance* m = open();
+    QCOMPARE(m->windowTitle(), QStringLiteral("Flash Text Maintenance"));
+    QCOMPARE(m->size(), QSize(622, 385));
+    QVERIFY(!m->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!m->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    struct Control {
+        const char* name;
+        QRect geometry;
+        const char* text;
+    };
+    const Control controls[] = {
+        {"Wordwell", {18, 35, 584, 162}, nullptr},
+        {"StaticText1", {31, 205, 146, 20}, "Number of Rows:"},
+        {"NumWords", {189, 205, 65, 20}, nullptr},
+        {"DeleteWord", {420, 287, 100, 20}, "Delete Row"},
+        {"AddWord", {116, 287, 100, 20}, "Add Row"},
+        {"NewWord", {18, 247, 290, 22}, ""},
+        {"NewAnswer", {312, 247, 290, 22}, ""},
+        {"AddFile", {64, 345, 80, 20}, "Load File"},
+        {"Separator1", {22, 323, 580, 10}, nullptr},
+        {"SaveFile", {174, 345, 80, 20}, "Save File"},
+        {"ClearTable", {285, 345, 125, 20}, "Clear Table"},
+        {"SortTable", {695, 205, 96, 20}, "Sort Table"},
+        {"UseDefaultList", {437, 345, 125, 20}, "Use Default List"},
+        {"StaticText2", {18, 225, 290, 20}, "Part A"},
+        {"StaticText3", {20, 15, 292, 20}, "Part A"},
+        {"StaticText4", {312, 15, 290, 20}, "Part B"},
+        {"StaticText5", {312, 225, 290, 20}, "Part B"},
+    };
+    for (const Control& c : controls) {
+        QWidget* w = m->findChild<QWidget*>(QLatin1String(c.name));
+        QVERIFY2(w, c.name);
+        QCOMPARE(w->geometry(), c.geometry);
+        if (!c.text)
+            continue;
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            QCOMPARE(b->text(), QLatin1String(c.text));
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            QCOMPARE(l->text(), QLatin1String(c.text));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            QCOMPARE(e->text(), QLatin1String(c.text));
+    }
+    QVERIFY(!m->rect().intersects(m->SortTable->geometry())); // the user never sees it
+    QCOMPARE(m->defaultButton(), nullptr);
+}
+
+void TestPhrases::rowCountLabel()
+{
+    writeStore(numbered(1234));
+    Maintenance* m = open();
+    QCOMPARE(m->NumWords->text(), QStringLiteral("1,234"));
+    m->UseDefaultList->click();
+    QCOMPARE(m->NumWords->text(), QStringLiteral("193"));
+    QCOMPARE(m->model()->rows(), builtInPhrases()); // built-in order, not sorted
+    m_os->fakeDialogs.confirmAnswers = {true};
+    m->ClearTable->click();
+    QCOMPARE(m->NumWords->text(), QStringLiteral("0"));
+    m->NewWord->setText(QStringLiteral("x"));
+    m->NewAnswer->setText(QStringLiteral("y"));
+    m->AddWord->click();
+    QCOMPARE(m->NumWords->text(), QStringLiteral("1"));
+    m->Wordwell->selectAll();
+    m->DeleteWord->click();
+    QCOMPARE(m->NumWords->text(), QString()); // zero through the pattern
+}
+
+void TestPhrases::addRowRules()
+{
+    writeStore({{"Brazil", "Brasilia"}, {"Togo", "Lome"}});
+    Maintenance* m = open();
+    m->show();
+    // Only Part A: nothing added, text kept.
+    m->NewWord->setText(QStringLiteral("Spain"));
+    m->AddWord->click();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->NewWord->text(), QStringLiteral("Spain"));
+    // Both: added at its sorted place, fields emptied, focus on Part A.
+    m->NewAnswer->setFocus();
+    m->NewAnswer->setText(QStringLiteral("Madrid"));
+    m->AddWord->click();
+    QCOMPARE(m->model()->rows(), (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
+    QVERIFY(m->NewWord->text().isEmpty() && m->NewAnswer->text().isEmpty());
+    QCOMPARE(m->focusWidget(), static_cast<QWidget*>(m->NewWord));
+    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+    // Spaces count as text; duplicates are allowed.
+    m->NewWord->setText(QStringLiteral(" "));
+    m->NewAnswer->setText(QStringLiteral(" "));
+    m->AddWord->click();
+    m->NewWord->setText(QStringLiteral("Togo"));
+    m->NewAnswer->setText(QStringLiteral("Lome"));
+    m->AddWord->click();
+    QCOMPARE(m->rowCount(), 5);
+}
+
+void TestPhrases::addRowLimitsAndCleansFields()
+{
+    Maintenance* m = open();
+    m->show();
+    m->NewWord->setFocus();
+    QTest::keyClicks(m->NewWord, QString(51, QLatin1Char('a')));
+    QCOMPARE(m->NewWord->text().size(), 50);
+    // A pasted TAB or line break would split the row in the file: it becomes a space.
+    m->NewWord->setText(QStringLiteral("New\tYork"));
+    m->NewAnswer->setText(QStringLiteral("Albany"));
+    m->AddWord->click();
+    bool found = false;
+    for (const Phrase& p : m->model()->rows())
+        found = found || p == Phrase{"New York", "Albany"};
+    QVERIFY(found);
+}
+
+void TestPhrases::defaultButtonMoves()
+{
+    Maintenance* m = open();
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    // Part B typed first, Part A second: the default stays where it was.
+    QTest::keyClicks(m->NewAnswer, QStringLiteral("Madrid"));
+    QCOMPARE(m->defaultButton(), nullptr);
+    QTest::keyClicks(m->NewWord, QStringLiteral("Spain"));
+    QCOMPARE(m->defaultButton(), nullptr);
+    // A Part B change with both filled makes "Add Row" the default; Return adds.
+    QTest::keyClick(m->NewAnswer, Qt::Key_Backspace);
+    QCOMPARE(m->defaultButton(), m->AddWord);
+    QTest::keyClick(m->NewAnswer, Qt::Key_Return);
+    QCOMPARE(m->rowCount(), 194);
+    QCOMPARE(m->defaultButton(), m->AddWord);
+    // A click on a cell makes "Delete Row" the default.
+    const QRect cell = m->Wordwell->visualRect(m->model()->index(0, 1));
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m->defaultButton(), m->DeleteWord);
+}
+
+void TestPhrases::returnAfterCellClickDeletesSelectedRows()
+{
+    writeStore(numbered(6));
+    Maintenance* m = open();
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {},
+                      m->Wordwell->visualRect(m->model()->index(1, 0)).center());
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      m->Wordwell->visualRect(m->model()->index(3, 0)).center());
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      m->Wordwell->visualRect(m->model()->index(4, 0)).center());
+    QTest::keyClick(m->Wordwell, Qt::Key_Return);
+    QCOMPARE(m->model()->rows(), (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
+    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+    QVERIFY(m_os->fakeDialogs.log.isEmpty()); // no question asked
+}
+
+void TestPhrases::deleteRowWithoutSelectionChangesNothing()
+{
+    writeStore(numbered(3));
+    Maintenance* m = open();
+    m->DeleteWord->click();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+}
+
+void TestPhrases::clearTableAsksFirst()
+{
+    Maintenance* m = open();
+    m->ClearTable->click(); // no scripted answer: Cancel
+    QCOMPARE(m->rowCount(), 193);
+    QCOMPARE(m_os->fakeDialogs.log, QStringList{"confirm: Last chance - I'm going to clear the table!"});
+    m_os->fakeDialogs.confirmAnswers = {true};
+    m->ClearTable->click();
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(m->NumWords->text(), QStringLiteral("0"));
+    // Not saved yet.
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 193);
+}
+
+void TestPhrases::closingEmptyTableRestoresBuiltInList()
+{
+    writeStore(numbered(5));
+    Maintenance* m = open();
+    m_os->fakeDialogs.confirmAnswers = {true};
+    m->ClearTable->click();
+    // When the message shows, the list is already back.
+    int rowsWhenTold = -1;
+    m_os->fakeDialogs.onMessage = [&](const QString&) { rowsWhenTold = m->rowCount(); };
+    QVERIFY(m->close());
+    QCOMPARE(m_os->fakeDialogs.messages,
+             QStringList{"There are no phrases loaded.  I will use the default phrases."});
+    QCOMPARE(rowsWhenTold, 193);
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
+    QCOMPARE(Window1::Phrases, builtInPhrases());
+    QCOMPARE(Module1.LastN, 192);
+}
+
+void TestPhrases::editingInPlace()
+{
+    writeStore({{"a", "1"}, {"c", "3"}});
+    Maintenance* m = open();
+    PhraseTableModel* model = m->model();
+    QVERIFY(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("B\tb"), Qt::EditRole));
+    QVERIFY(model->setData(model->index(0, 1), QString(80, QLatin1Char('x')), Qt::EditRole));
+    // Taken as typed (a TAB becomes a space), no limit, no re-sort, count unchanged.
+    QCOMPARE(model->rows(), (PhraseList{{"a", QString(80, QLatin1Char('x'))}, {"B b", "3"}}));
+    QCOMPARE(m->NumWords->text(), QStringLiteral("2"));
+}
+
+void TestPhrases::loadFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<PhraseList>("expected");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("LF with final line end")
+        << QByteArray("z\t1\na\t2\n") << PhraseList{{"z", "1"}, {"a", "2"}} << "2";
+    QByteArray eleven;
+    PhraseList ten;
+    for (int i = 0; i < 10; ++i) {
+        eleven += "p" + QByteArray::number(i) + "\tq\n";
+        ten.append({QStringLiteral("p%1").arg(i), QStringLiteral("q")});
+    }
+    QTest::newRow("empty line after the tenth") << eleven + "\nafter\tempty\n" << ten << "10";
+    QTest::newRow("three columns") << QByteArray("a\tb\tc\n") << PhraseList{{"a", "b"}} << "1";
+    QTest::newRow("first line empty") << QByteArray("\nx\ty\n") << PhraseList{} << "";
+    QByteArray many;
+    for (int i = 1234; i > 0; --i)
+        many += "w" + QByteArray::number(i) + "\tm\n";
+    QTest::newRow("1234 lines in file order") << many << PhraseFile::parse(many) << "1,234";
+}
+
+void TestPhrases::loadFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(PhraseList, expected);
+    QFETCH(QString, count);
+    const QString path = m_docs + QStringLiteral("/mine.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    Maintenance* m = open();
+    m_os->fakeDialogs.openAnswers = {path};
+    m->AddFile->click();
+    QCOMPARE(m_os->fakeDialogs.log, QStringList{"open: Select a Text file | " + m_docs});
+    QCOMPARE(m->model()->rows(), expected);
+    QCOMPARE(m->NumWords->text(), count);
+}
+
+void TestPhrases::loadFileThatCannotBeReadKeepsTable()
+{
+    writeStore(numbered(4));
+    Maintenance* m = open();
+    m_os->fakeDialogs.openAnswers = {m_docs + QStringLiteral("/gone.txt")};
+    m->AddFile->click();
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("gone.txt")));
+    // Closing now keeps the user's rows, not the built-in list.
+    QVERIFY(m->close());
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
+}
+
+void TestPhrases::loadFileCancelledKeepsTable()
+{
+    writeStore(numbered(4));
+    Maintenance* m = open();
+    m->AddFile->click();
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(m->NumWords->text(), QStringLiteral("4"));
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+}
+
+void TestPhrases::saveFileWritesTableInItsOrder()
+{
+    Maintenance* m = open();
+    m->UseDefaultList->click(); // built-in order, unsorted
+    const QString path = m_docs + QStringLiteral("/export.txt");
+    m_os->fakeDialogs.saveAnswers = {path};
+    m->SaveFile->click();
+    QCOMPARE(m_os->fakeDialogs.log, QStringList{"save:  | " + m_docs + " | "});
+    QCOMPARE(PhraseFile::parse(fileBytes(path)), builtInPhrases());
+    // Export and import give the same rows in the same order.
+    m_os->fakeDialogs.openAnswers = {path};
+    m->AddFile->click();
+    QCOMPARE(m->model()->rows(), builtInPhrases());
+}
+
+void TestPhrases::failedSaveKeepsTableAndTells()
+{
+    writeStore(numbered(3));
+    Maintenance* m = open();
+    // Export into a folder that cannot exist: a file stands in its way.
+    m_os->fakeDialogs.saveAnswers = {storePath() + QStringLiteral("/x.txt")};
+    m->SaveFile->click();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QCOMPARE(m->rowCount(), 3);
+    // The store file cannot be written: the window stays, holding the table.
+    m_os->fakeDialogs.messages.clear();
+    m->NewWord->setText(QStringLiteral("new"));
+    m->NewAnswer->setText(QStringLiteral("row"));
+    m->AddWord->click();
+    QFile::remove(storePath());
+    QVERIFY(QDir().mkpath(storePath())); // a folder where the file should be
+    m->show();
+    QVERIFY(!m->close());
+    QVERIFY(!m->isVisible());
+    QCOMPARE(SingleInstance<Maintenance>::existing(), m);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(storePath())));
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(Window1::Phrases.size(), 4); // the flash cycle still gets the edits
+    QVERIFY(QDir().rmdir(storePath()));
+    QVERIFY(m->close());
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
+}
+
+void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
+{
+    writeStore({});
+    App app;
+    app.Event_Open();
+    Maintenance* m = SingleInstance<Maintenance>::existing();
+    QVERIFY(m);
+    QVERIFY(m->isVisible());
+    QCOMPARE(m->geometry().topLeft(), QPoint(340, 47));
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(Module1.LastN, -1);
+    QVERIFY(Window1::Phrases.isEmpty());
+    delete SingleInstance<Window1>::existing();
+}
+
+void TestPhrases::modelPassesTheModelTester()
+{
+    PhraseTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(numbered(20));
+    model.appendRow({"x", "y"});
+    model.removeRanges({{3, 5}, {4, 8}, {15, 15}, {10, 11}});
+    QCOMPARE(model.rowCount(), 21 - 6 - 2 - 1);
+    model.sortByPartA();
+    model.setData(model.index(0, 0), QStringLiteral("edited"), Qt::EditRole);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestPhrases::millionRows()
+{
+    // A table of a million rows opens, scrolls, sorts and saves without
+    // freezing the window (timings are measured by the benchmarks).
+    PhraseList big;
+    big.reserve(1000000);
+    for (int i = 999999; i >= 0; --i)
+        big.append(Phrase{QStringLiteral("w%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("m")});
+    writeStore(big);
+    Maintenance* m = open();
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    QCOMPARE(m->NumWords->text(), QStringLiteral("1,000,000"));
+    QCOMPARE(m->model()->rows().first().partA, QStringLiteral("w0000000"));
+    m->Wordwell->scrollToBottom();
+    QCoreApplication::processEvents();
+    m->Wordwell->selectAll();
+    m->DeleteWord->click();
+    QCOMPARE(m->rowCount(), 0);
+}
+
+QTEST_MAIN(TestPhrases)
+#include "tst_phrases.moc"
