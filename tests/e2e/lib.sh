@@ -65,10 +65,14 @@ start_compositor() {
     wait_until 20 xprop -root _NET_SUPPORTED || true
 }
 
-# start_app BINARY: the app with its own empty configuration folder.
+# The app's configuration folder (its Preferences folder); tests may put
+# files there before start_app.
+E2E_CONFIG="$E2E_TMP/config"
+mkdir -p "$E2E_CONFIG"
+
+# start_app BINARY: the app with its own configuration folder.
 start_app() {
-    export XDG_CONFIG_HOME="$E2E_TMP/config"
-    mkdir -p "$XDG_CONFIG_HOME"
+    export XDG_CONFIG_HOME="$E2E_CONFIG"
     QT_QPA_PLATFORM=xcb "$1" >"$E2E_TMP/app.log" 2>&1 &
     APP_PID=$!
     E2E_PIDS+=($APP_PID)
@@ -86,6 +90,13 @@ has_window() {
 wait_for_window() {
     wait_until "${2:-20}" has_window "$1" || fail "window '$1' did not appear; app log: $(cat "$E2E_TMP/app.log")"
     window_id "$1"
+}
+
+# click_in WINDOW X Y: a real mouse click at (X, Y) of the window's content.
+click_in() {
+    local wx wy _w _h
+    read -r wx wy _w _h < <(window_geometry "$1")
+    xdotool mousemove $((wx + $2)) $((wy + $3)) click 1
 }
 
 # The client area of a window as "x y width height" in screen pixels.

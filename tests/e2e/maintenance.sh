@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The phrase table as a user meets it: with an empty store file the maintenance
+# window opens beside the control window; a phrase typed into the two fields
+# is added with Return; closing the window saves the table.
+source "$(dirname "$0")/lib.sh"
+BIN=${1:?usage: maintenance.sh path/to/glimmora}
+
+: >"$E2E_CONFIG/glimmora4.txt"
+start_xserver 1280x800
+start_wm
+start_app "$BIN"
+
+win=$(wait_for_window Glimmora)
+table=$(wait_for_window "Flash Text Maintenance")
+read -r x y w h < <(window_geometry "$table")
+[ "$x $y $w $h" = "340 47 622 385" ] || fail "maintenance window at $x $y ${w}x$h, expected 340 47 622x385"
+
+click_in "$table" 160 258   # the Part A field
+xdotool type --delay 20 "Spain"
+click_in "$table" 450 258   # the Part B field
+xdotool type --delay 20 "Madrid"
+xdotool key Return          # "Add Row" is now the default button
+sleep 0.5
+shot=$(screenshot maintenance.png)
+rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + 205)) +repage -scale 400% -colorspace Gray -threshold 60% png:- |
+    tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9')
+[ "$rows" = "1" ] || fail "the row count reads '$rows' after adding one row"
+
+wmctrl -c "Flash Text Maintenance"
+wait_until 10 grep -q . "$E2E_CONFIG/glimmora4.txt" || fail "closing the window did not save the table"
+[ "$(cat "$E2E_CONFIG/glimmora4.txt")" = "$(printf 'Spain\tMadrid')" ] ||
+    fail "the store file holds: $(od -c "$E2E_CONFIG/glimmora4.txt" | head -3)"
+
+wmctrl -c Glimmora
+wait_for_exit 20 || fail "the program did not end"
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+echo "e2e maintenance: passed"
