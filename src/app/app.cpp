@@ -8,6 +8,7 @@
 #include "phrases/maintenance.h"
 #include "platform/services.h"
 #include "settings/prefmodule.h"
+#include "settings/window2.h"
 
 #include <QApplication>
 
@@ -46,6 +47,11 @@ void App::Event_Open()
 
     Module1.R = QRandomGenerator::securelySeeded();
 
+    // The setup window builds the flash timers and takes the settings into its
+    // controls; it checks the phrase table, which creates the maintenance window.
+    Window2* setup = SingleInstance<Window2>::get();
+    moveOutOfSight(setup, setup->x());
+
     // The maintenance window loads the phrase table from its store file and
     // hands it to the flash cycle; it stays hidden unless the table is empty.
     Maintenance* maintenance = SingleInstance<Maintenance>::get();
@@ -68,6 +74,7 @@ void App::Event_Close()
     if (m_closed)
         return;
     m_closed = true;
+    savePrefs();
 }
 
 void App::CreateWindow()
@@ -82,8 +89,10 @@ void App::CreateWindow()
 void App::quitApplication()
 {
     // The platform closes the remaining windows; each runs its own close handling.
+    // The setup window holds nothing to save and lives until the end.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != Module1.w && w != SingleInstance<Window1>::existing() && w->isWindow())
+        if (w != Module1.w && w != SingleInstance<Window1>::existing() && w != SingleInstance<Window2>::existing() &&
+            w->isWindow())
             w->close();
     }
     QCoreApplication::quit();

@@ -12,9 +12,10 @@ public:
     ~App() override;
 
     // Start-up, in order: settings, screen size, overlay, random source,
-    // text size step, overlay hidden, control window shown.
+    // setup window and maintenance window out of sight, the phrases handed to
+    // the flash cycle, text size step, overlay hidden, control window shown.
     void Event_Open();
-    // Shutdown; runs once however the application quits.
+    // Shutdown: writes the settings; runs once however the application quits.
     void Event_Close();
     void CreateWindow();
 

@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "platform/services.h"
 #include "settings/prefmodule.h"
+#include "settings/window2.h"
+#include "app/windows.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -69,6 +71,7 @@ void Window1::Event_Open()
 {
     // The saved position is the content area's top-left corner.
     setGeometry(prefModule.Window1Left, prefModule.Window1Top, kWidth, kHeight);
+    moveOutOfSight(SingleInstance<Window2>::get(), prefModule.Window1Left + 20);
 }
 
 void Window1::Event_Moved()
@@ -86,7 +89,16 @@ void Window1::MyRun_Action() {}
 
 void Window1::PauseContinue_Action() {}
 
-void Window1::Setup_Action() {}
+void Window1::Setup_Action()
+{
+    MyRun->setText(tr("Start"));
+    Window2* setup = SingleInstance<Window2>::get();
+    setup->FlashTimer->setMode(platform::Timer::Mode::Off);
+    placeWindow(setup, geometry().left() + 20, geometry().top() + 20);
+    setup->show();
+    setup->raise();
+    setup->activateWindow();
+}
 
 void Window1::Timer1_Action()
 {

@@ -2,7 +2,12 @@
 
 #include "app/module1.h"
 #include "overlaylayout.h"
+#include "app/windows.h"
 #include "settings/prefmodule.h"
+#include "settings/window2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <QPainter>
 #include <QTextLayout>
@@ -37,6 +42,8 @@ TextLook currentLook()
 {
     if (lookSource())
         return lookSource()();
+    if (const Window2* setup = SingleInstance<Window2>::existing())
+        return TextLook{setup->FontSize->currentText(), setup->MyBold->isChecked()};
     return TextLook{shownFontSize(prefModule.MyFontSize),
                     prefModule.MyFontBold.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0};
 }

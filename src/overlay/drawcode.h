@@ -14,8 +14,9 @@ struct TextLook {
 
 namespace DrawCode {
 
-// Where the look comes from. Until a source is set, it follows the settings
-// record (font size keyword and bold flag).
+// Where the look comes from: a source set here, else the setup window's font
+// size box and "Bold" check box, else (before the setup window exists) the
+// settings record.
 void setLookSource(std::function<TextLook()> source);
 TextLook currentLook();
 

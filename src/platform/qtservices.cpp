@@ -24,18 +24,24 @@ QString appTitle()
 {
     return QGuiApplication::applicationDisplayName();
 }
+
+// A window out of sight is no place to centre a dialog on: then the screen is.
+QWidget* anchor(QWidget* parent)
+{
+    return parent && parent->isVisible() ? parent : nullptr;
+}
 } // namespace
 
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -44,7 +50,7 @@ bool QtDialogs::confirm(QWidget* parent, const QString& text)
 
 std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt)
 {
-    const QColor c = QColorDialog::getColor(initial, parent, prompt);
+    const QColor c = QColorDialog::getColor(initial, anchor(parent), prompt);
     if (!c.isValid())
         return std::nullopt;
     return c;
@@ -52,18 +58,18 @@ std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initia
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder);
+    return QFileDialog::getOpenFileName(anchor(parent), title, folder);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
                             const QString& suggestedName)
 {
-    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName));
+    return QFileDialog::getSaveFileName(anchor(parent), title, QDir(folder).filePath(suggestedName));
 }
 
 Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert)
 {
-    QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(alert.explanation);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
@@ -81,7 +87,7 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert)
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parent);
+    QPrintDialog dialog(&printer, anchor(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,23 +1,72 @@
 #include "prefmodule.h"
 
 #include "app/module1.h"
+#include "platform/services.h"
+#include "savefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 SettingsRecord prefModule;
 
-void setDefaultPrefs()
+namespace {
+
+SettingsValues currentValues()
 {
-    prefModule.Window1Top = 70;
-    prefModule.Window1Left = 10;
-    prefModule.RGBcolor = QStringLiteral("0,0,0");
-    prefModule.MyFontBold = QStringLiteral("True");
-    prefModule.MyFontSize = QStringLiteral("Normal");
-    Module1.AOnscreenTime = 5000;
-    Module1.BOnScreenTime = 2000;
-    Module1.PeriodBetweenFlashes = 10000;
-    Module1.RandomSeqMode = QStringLiteral("Random");
+    return SettingsValues{prefModule.Window1Top,       prefModule.Window1Left,   Module1.AOnscreenTime,
+                          Module1.BOnScreenTime,       Module1.PeriodBetweenFlashes, Module1.RandomSeqMode,
+                          prefModule.RGBcolor,         prefModule.MyFontBold,    prefModule.MyFontSize};
+}
+
+void setValues(const SettingsValues& v)
+{
+    prefModule.Window1Top = v.window1Top;
+    prefModule.Window1Left = v.window1Left;
+    Module1.AOnscreenTime = v.aOnscreenTime;
+    Module1.BOnScreenTime = v.bOnScreenTime;
+    Module1.PeriodBetweenFlashes = v.periodBetweenFlashes;
+    Module1.RandomSeqMode = v.randomSeqMode;
+    prefModule.RGBcolor = v.rgbColor;
+    prefModule.MyFontBold = v.myFontBold;
+    prefModule.MyFontSize = v.myFontSize;
+}
+
+} // namespace
+
+QString settingsFilePath()
+{
+    return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
+}
+
+bool extractDirectives(const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    QByteArray bytes;
+    if (!readWholeFile(file, bytes).isEmpty())
+        return false;
+    prefModule.gDirectives += parseDirectives(bytes);
+    return true;
 }
 
 void loadPrefs()
 {
-    setDefaultPrefs();
+    if (extractDirectives(settingsFilePath())) {
+        // Values whose directive is missing keep what they hold now.
+        SettingsValues values = currentValues();
+        applyDirectives(prefModule.gDirectives, values);
+        setValues(values);
+    } else {
+        setValues(SettingsValues::defaults());
+    }
+}
+
+void savePrefs()
+{
+    const QString path = settingsFilePath();
+    const QString error = writeFileAtomically(path, serializeSettings(currentValues()));
+    if (!error.isEmpty())
+        platform::services().dialogs().message(
+            nullptr, QCoreApplication::translate("prefModule", "The settings could not be saved to \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(path), error));
 }

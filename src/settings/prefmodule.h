@@ -1,15 +1,12 @@
 #pragma once
 
+#include "settingsfile.h"
+
 #include <QList>
 #include <QString>
 
-// One directive line of the settings file: "#name value".
-struct directiveClass {
-    QString text; // everything after the first space
-    QString name; // between "#" and the first space, lower case
-};
-
-// The settings that belong to no other record.
+// The settings that belong to no other record. With the three times and the
+// selection mode of the flash state, they are kept in "glimmora3.txt".
 struct SettingsRecord {
     int Window1Top = 0;
     int Window1Left = 0;
@@ -21,9 +18,17 @@ struct SettingsRecord {
 
 extern SettingsRecord prefModule;
 
-// Puts the default settings into prefModule and the flash state.
-void setDefaultPrefs();
+// The settings file in the Preferences folder.
+QString settingsFilePath();
 
-// Reads the settings at start-up. Until the settings file is read, this
-// gives the defaults.
+// Appends the directives of the file to gDirectives; false when there is no
+// file or it cannot be read.
+bool extractDirectives(const QString& file);
+
+// Reads the settings file at start-up; the defaults when there is no file
+// that can be read.
 void loadPrefs();
+
+// Writes the settings file, replacing the old one whole. Tells the user when
+// it cannot be written.
+void savePrefs();

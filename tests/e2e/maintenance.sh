@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The phrase table as a user meets it: with an empty store file the maintenance
-# window opens beside the control window; a phrase typed into the two fields
-# is added with Return; closing the window saves the table.
+# The phrase table as a user meets it: with an empty store file the program
+# says so, then opens the maintenance window beside the control window; a
+# phrase typed into the two fields is added with Return; closing the window
+# saves the table.
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: maintenance.sh path/to/glimmora}
 
@@ -10,7 +11,17 @@ start_xserver 1280x800
 start_wm
 start_app "$BIN"
 
+# Start-up stops at the message about the empty table.
+box=$(wait_for_window Glimmora)
+read -r _ _ bw bh < <(window_geometry "$box")
+[ "$bw x $bh" != "331 x 64" ] || fail "the control window showed before the message about the empty table"
+screenshot empty-table-message.png >/dev/null
+xdotool windowactivate --sync "$box" key Return
+message_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
+wait_until 10 message_gone || fail "the message did not close"
 win=$(wait_for_window Glimmora)
+read -r _ _ bw bh < <(window_geometry "$win")
+[ "$bw x $bh" = "331 x 64" ] || fail "the control window is ${bw}x$bh"
 table=$(wait_for_window "Flash Text Maintenance")
 read -r x y w h < <(window_geometry "$table")
 [ "$x $y $w $h" = "340 47 622 385" ] || fail "maintenance window at $x $y ${w}x$h, expected 340 47 622x385"
