@@ -1,6 +1,10 @@
 #include "window1.h"
 
 #include "app/app.h"
+#include "app/module1.h"
+#include "overlay/myoverlaywindowmbs.h"
+#include "phrases/maintenance.h"
+#include "phrases/phrasetablemodel.h"
 #include "platform/services.h"
 #include "settings/prefmodule.h"
 #include "settings/window2.h"
@@ -9,6 +13,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -85,9 +91,76 @@ void Window1::Event_Close()
     App::quitApplication();
 }
 
-void Window1::MyRun_Action() {}
+void Window1::MyRun_Action()
+{
+    Window2* setup = SingleInstance<Window2>::get();
+    if (captionIs(MyRun, "Start")) {
+        MyRun->setText(tr("Stop"));
+        Module1.MyIndex = -1;
+        Module1.TablePointer = QStringLiteral("Phrases");
+        PauseContinue->setEnabled(true);
+        PauseContinue->setText(tr("Pause"));
+        setDefaultButton(PauseContinue);
+        Setup->setEnabled(false);
+        Module1.LastN = int(Phrases.size()) - 1;
+        // The first phrase comes 100 ms after the click.
+        setup->FlashTimer->setPeriod(100);
+        setup->FlashTimer->setMode(platform::Timer::Mode::Multiple);
+    } else {
+        MyRun->setText(tr("Start"));
+        Setup->setEnabled(true);
+        PauseContinue->setEnabled(false);
+        setDefaultButton(MyRun);
+        setup->FlashTimer->setMode(platform::Timer::Mode::Off);
+        // The phrase under way still ends its Part A and shows its Part B.
+        Module1.w->Hide();
+    }
+}
 
-void Window1::PauseContinue_Action() {}
+void Window1::PauseContinue_Action()
+{
+    Window2* setup = SingleInstance<Window2>::get();
+    if (captionIs(PauseContinue, "Pause")) {
+        PauseContinue->setText(tr("Continue"));
+        setDefaultButton(PauseContinue);
+        setup->FlashTimer->setMode(platform::Timer::Mode::Off);
+    } else {
+        PauseContinue->setText(tr("Pause"));
+        // A new phrase at once, taken from the maintenance window's table.
+        const PhraseList& table = SingleInstance<Maintenance>::get()->model()->rows();
+        std::optional<qsizetype> row;
+        if (Module1.RandomSeqMode.compare(QLatin1String("StepThrough"), Qt::CaseInsensitive) == 0) {
+            Module1.MyIndex += 1;
+            if (Module1.MyIndex > Module1.LastN)
+                Module1.MyIndex = 0;
+            row = Module1.MyIndex;
+        } else if (Module1.RandomSeqMode.compare(QLatin1String("Random"), Qt::CaseInsensitive) == 0) {
+            if (!table.isEmpty()) {
+                Module1.N = int(Module1.R->bounded(qint64(table.size())));
+                row = Module1.N;
+            } else {
+                row = -1;
+            }
+        }
+        if (row) {
+            // A table cut down while the run was paused may lack the row:
+            // then no phrase shows until the next one is due.
+            if (*row >= 0 && *row < table.size()) {
+                Module1.MyPartA = table.at(*row).partA;
+                Module1.MyPartB = table.at(*row).partB;
+                Module1.TheText = Module1.MyPartA;
+                setup->AFlashTime->setMode(platform::Timer::Mode::Single);
+                Module1.w->Show();
+                Module1.w->drawwindow();
+            }
+            setup->FlashTimer->setMode(platform::Timer::Mode::Multiple);
+        }
+    }
+    // One toggle a second at most, by click or by key.
+    PauseContinue->setEnabled(false);
+    Timer1->setMode(platform::Timer::Mode::Single);
+    update();
+}
 
 void Window1::Setup_Action()
 {

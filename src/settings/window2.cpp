@@ -382,7 +382,54 @@ void Window2::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void Window2::FlashTimer_Action() {}
-void Window2::AFlashTime_Action() {}
-void Window2::PartB_Action() {}
-void Window2::PartBTurnOff_Action() {}
+void Window2::FlashTimer_Action()
+{
+    FlashTimer->setPeriod(Slider2->value());
+    const PhraseList& phrases = Window1::Phrases;
+    Module1.MyIndex += 1;
+    if (Module1.MyIndex > Module1.LastN) {
+        Module1.MyIndex = 0;
+        Module1.TablePointer = QStringLiteral("Phrases");
+        Module1.LastN = int(phrases.size()) - 1;
+    }
+    int row;
+    if (equalsIgnoringCase(Module1.RandomSeqMode, "StepThrough")) {
+        row = Module1.MyIndex;
+    } else {
+        if (Module1.LastN < 0)
+            return; // nothing to draw from
+        Module1.N = int(Module1.R->bounded(qint64(Module1.LastN) + 1));
+        row = Module1.N;
+    }
+    // An empty list shows nothing; the run goes on and finds the rows once
+    // the table has some again.
+    if (row < 0 || row >= phrases.size())
+        return;
+    if (Module1.TablePointer == QLatin1String("Phrases")) {
+        Module1.MyPartA = phrases.at(row).partA;
+        Module1.MyPartB = phrases.at(row).partB;
+        Module1.TheText = Module1.MyPartA;
+    }
+    AFlashTime->setMode(platform::Timer::Mode::Single);
+    Module1.w->Show();
+    Module1.w->drawwindow();
+}
+
+void Window2::AFlashTime_Action()
+{
+    Module1.w->Hide();
+    PartB->setMode(platform::Timer::Mode::Single);
+}
+
+void Window2::PartB_Action()
+{
+    Module1.TheText = Module1.MyPartB;
+    PartBTurnOff->setMode(platform::Timer::Mode::Single);
+    Module1.w->Show();
+    Module1.w->drawwindow();
+}
+
+void Window2::PartBTurnOff_Action()
+{
+    Module1.w->Hide();
+}
