@@ -133,3 +133,27 @@ wait_for_exit() {
     APP_STATUS=0
     wait "$APP_PID" || APP_STATUS=$?
 }
+
+# ocr FILE X Y W H: the text in a region of a screenshot, enlarged for tesseract.
+ocr() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -scale 300% -colorspace Gray png:- |
+        tesseract stdin - --psm 7 2>/dev/null | tr -d '\n'
+}
+
+# Milliseconds since the epoch.
+now_ms() {
+    date +%s%3N
+}
+
+is_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+is_unmapped() {
+    ! is_viewable "$1"
+}
+
+# The band's window: titled "Glimmora overlay", mapped or not.
+overlay_id() {
+    xdotool search --name '^Glimmora overlay$' 2>/dev/null | head -n 1
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A run as a user sees it, on a real X server with a window manager and no
+# compositor: Setup, Done, Start; Part A of the first phrase flashes in the
+# middle of the screen, then its Part B; the down-arrow key pauses and
+# continues the run while another program has the focus; quitting writes the
+# settings file.
+source "$(dirname "$0")/lib.sh"
+BIN=${1:?usage: flash.sh path/to/glimmora}
+
+printf 'Norway\tOslo\nPeru\tLima\n' >"$E2E_CONFIG/glimmora4.txt"
+printf '#Window1Position 100,40\n#AOnscreenTime 1500\n#BOnScreenTime 1500\n#PeriodBetweenFlashes 6000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
+    >"$E2E_CONFIG/glimmora3.txt"
+start_xserver 1280x800
+start_wm
+start_app "$BIN"
+
+win=$(wait_for_window Glimmora)
+read -r x y _ _ < <(window_geometry "$win")
+[ "$x $y" = "40 100" ] || fail "control window at $x,$y, expected the saved 40,100"
+
+# Setup shows the setup window 20 pixels right of and below the control window.
+click_in "$win" 271 30
+setup=$(wait_for_window "Glimmora Setup")
+read -r sx sy sw sh < <(window_geometry "$setup")
+[ "$sx $sy $sw $sh" = "60 120 335 465" ] || fail "setup window at $sx $sy ${sw}x$sh"
+shot=$(screenshot setup.png)
+# 1500 ms shows as "2 sec" (OCR may read the s as a 5).
+label=$(ocr "$shot" $((sx + 217)) $((sy + 20)) 60 20)
+[[ "$label" =~ ^2\ [s5]ec$ ]] || fail "Part A time label reads '$label'"
+xdotool key Return # "Done"
+wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
+
+band=$(overlay_id)
+[ -n "$band" ] || fail "no band window"
+is_unmapped "$band" || fail "the band shows before Start"
+
+# Start: Part A 100 ms later, for 1.5 s; Part B 1 s after that, for 1.5 s.
+click_in "$win" 60 30
+t0=$(now_ms)
+wait_until 5 is_viewable "$band" || fail "Part A did not show"
+shown_a=$(($(now_ms) - t0))
+shot=$(screenshot flash-part-a.png)
+text=$(ocr "$shot" 10 320 1270 100)
+[ "$text" = "Norway" ] || fail "Part A reads '$text'"
+wait_until 5 is_unmapped "$band" || fail "Part A did not go"
+hidden_a=$(($(now_ms) - t0))
+wait_until 5 is_viewable "$band" || fail "Part B did not show"
+shown_b=$(($(now_ms) - t0))
+shot=$(screenshot flash-part-b.png)
+text=$(ocr "$shot" 10 320 1270 100)
+[ "$text" = "Oslo" ] || fail "Part B reads '$text'"
+echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 1600, 2600)"
+((shown_a < 600)) || fail "Part A came late"
+((hidden_a >= 1400 && hidden_a < 2200)) || fail "Part A's time is off"
+((shown_b >= 2400 && shown_b < 3200)) || fail "Part B's time is off"
+# The band is transparent beside the text: the desktop shows through.
+[ "$(pixel "$shot" 100 330)" = "255,255,255" ] || fail "the band hides the desktop"
+
+# The down-arrow key while another program has the focus.
+xmessage -geometry +700+600 "another program" &
+E2E_PIDS+=($!)
+other=$(wait_for_window xmessage)
+xdotool windowactivate --sync "$other" >/dev/null 2>&1 || xdotool windowfocus --sync "$other"
+caption() {
+    ocr "$(screenshot caption.png)" $((x + 125)) $((y + 20)) 80 20 | tr -dc 'A-Za-z'
+}
+[ "$(caption)" = "Pause" ] || fail "the button reads '$(caption)' during the run"
+xdotool keydown Down
+sleep 0.4
+c1=$(caption)
+sleep 1.0
+c2=$(caption)
+xdotool keyup Down
+[ "$c1" = "Continue" ] || fail "holding the down-arrow key did not pause the run (button reads '$c1')"
+[ "$c2" = "Pause" ] || fail "holding it on did not continue the run a second later (button reads '$c2')"
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "the other program lost the focus"
+
+# Quitting writes the settings file: the eight lines, the position kept.
+wmctrl -c Glimmora
+wait_for_exit 20 || fail "the program did not end"
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+[ "$(head -n 1 "$E2E_CONFIG/glimmora3.txt")" = "#Window1Position 100,40" ] ||
+    fail "settings file: $(cat "$E2E_CONFIG/glimmora3.txt")"
+[ "$(wc -l <"$E2E_CONFIG/glimmora3.txt")" -eq 8 ] || fail "the settings file does not have eight lines"
+echo "e2e flash: passed"
