@@ -23,6 +23,8 @@ build: configure
 
 bench: build
 	bench/run-all $(BUILD_DIR)
+	bench/run-phrases $(BUILD_DIR)
+	bench/run-flash-timing $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -24,6 +24,8 @@ private slots:
     void timerDeletedWhileArmedIsForgotten();
     void fakeServicesInstallThemselves();
     void realTimerFiresOnceAndStops();
+    void realTimersChainFromTheScheduleNotFromTheHandler();
+    void realRepeatingTimerKeepsItsSchedule();
     void preferencesFolderIsCreated();
 };
 
@@ -170,6 +172,50 @@ void TestPlatform::realTimerFiresOnceAndStops()
     QCOMPARE(t.mode(), Mode::Off);
     QTest::qWait(60);
     QCOMPARE(fired.count(), 1);
+}
+
+void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
+{
+    // A timer switched on inside another's action counts from when that
+    // action was due, however late its handler runs.
+    platform::QtTimer first;
+    platform::QtTimer second;
+    first.setPeriod(10);
+    second.setPeriod(30);
+    qint64 firstDue = 0;
+    qint64 secondDue = 0;
+    connect(&first, &platform::Timer::action, this, [&] {
+        QTest::qSleep(15); // a slow handler
+        second.setMode(Mode::Single);
+        secondDue = second.dueNs();
+    });
+    first.setMode(Mode::Single);
+    firstDue = first.dueNs();
+    QSignalSpy secondFired(&second, &platform::Timer::action);
+    QVERIFY(secondFired.wait(2000));
+    QCOMPARE(secondDue - firstDue, qint64(30) * 1000000);
+    // Outside any action the period counts from now.
+    const qint64 before = platform::QtTimer::nowNs();
+    second.setMode(Mode::Single);
+    QVERIFY(second.dueNs() >= before + qint64(30) * 1000000);
+}
+
+void TestPlatform::realRepeatingTimerKeepsItsSchedule()
+{
+    platform::QtTimer t;
+    t.setPeriod(20);
+    QList<qint64> dues;
+    connect(&t, &platform::Timer::action, this, [&] {
+        dues << t.dueNs();
+        QTest::qSleep(5);
+    });
+    t.setMode(Mode::Multiple);
+    const qint64 start = t.dueNs() - qint64(20) * 1000000;
+    QTRY_VERIFY_WITH_TIMEOUT(dues.size() >= 4, 2000);
+    t.setMode(Mode::Off);
+    // Each next firing is due a whole number of periods after the start.
+    for (qint64 due : dues)
+        QCOMPARE((due - start) % (qint64(20) * 1000000), qint64(0));
 }
 
 void TestPlatform::preferencesFolderIsCreated()

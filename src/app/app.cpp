@@ -11,6 +11,7 @@
 #include "settings/window2.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 App* g_app = nullptr;
@@ -67,6 +68,9 @@ void App::Event_Open()
     Module1.w->Hide();
 
     SingleInstance<Window1>::get()->show();
+
+    // Once the control window is up, get the band's font ready.
+    QTimer::singleShot(0, Module1.w, &MyOverlayWindowMBS::prepareText);
 }
 
 void App::Event_Close()

@@ -2,6 +2,8 @@
 
 #include "drawcode.h"
 
+#include "app/module1.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QRegion>
@@ -91,7 +93,22 @@ void MyOverlayWindowMBS::resizeEvent(QResizeEvent* event)
 
 void MyOverlayWindowMBS::Event_WindowBoundsChanged()
 {
-    drawwindow();
+    // A hidden band is drawn when it is next shown; drawing it here as well
+    // would only delay that showing.
+    if (isVisible())
+        drawwindow();
+}
+
+void MyOverlayWindowMBS::prepareText()
+{
+    // Loading a font at the band's size takes milliseconds the first time:
+    // done ahead, the first phrase of a run shows on time.
+    const QString saved = Module1.TheText;
+    Module1.TheText = QStringLiteral("Ag");
+    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    DrawCode::Draw(painter, width(), height());
+    Module1.TheText = saved;
 }
 
 void MyOverlayWindowMBS::shapeToFrame()

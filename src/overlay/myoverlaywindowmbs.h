@@ -23,6 +23,10 @@ public:
     void Show();
     void Hide();
 
+    // Loads the font that the next phrase will be drawn in, so that drawing it
+    // costs no time then.
+    void prepareText();
+
     // The band's content as last drawn (for tests).
     const QImage& frame() const { return m_frame; }
 
