@@ -1,0 +1,307 @@
+// Phrase-table figures for bench/run-phrases. Each mode does one thing and
+// prints what it measured as NAME=VALUE pairs on one line of standard output.
+//
+//   phrase_bench generate FILE N          N made-up rows, the same ones every time
+//   phrase_bench load-sort FILE           PhraseFile::read, then sortByPartA
+//   phrase_bench save FILE OUT            reads FILE (not timed), then PhraseFile::write to OUT;
+//                                         serialize_ms is PhraseFile::serialize timed on its own
+//   phrase_bench open-window CONFIG_DIR   the maintenance window on CONFIG_DIR/glimmora4.txt,
+//                                         from its creation until it is exposed, and the
+//                                         process's peak resident memory
+//
+// Times are wall-clock milliseconds, memory is in kB. Exit status 0 when the
+// mode did its work, 1 when it failed (with the reason on standard error),
+// 2 on a usage error.
+
+#include "app/windows.h"
+#include "phrasefile.h"
+#include "phrases/maintenance.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+int fail(const QString& reason)
+{
+    std::fprintf(stderr, "phrase_bench: %s\n", qPrintable(reason));
+    return 1;
+}
+
+// A value of /proc/self/status such as "VmHWM", in kB; -1 when there is none.
+long long procStatusKb(const char* name)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long value = -1;
+    const size_t n = std::strlen(name);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
+            value = std::strtoll(line + n + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// --- generate ---------------------------------------------------------------
+
+// A 64-bit linear congruential generator (Knuth's MMIX constants): the same
+// seed gives the same file on every machine.
+class Lcg {
+public:
+    explicit Lcg(std::uint64_t seed) : m_state(seed) {}
+    // 31 random bits.
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return std::uint32_t(m_state >> 33);
+    }
+    // 0 <= result < n.
+    int below(int n) { return int((std::uint64_t(next()) * std::uint64_t(n)) >> 31); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+
+private:
+    std::uint64_t m_state;
+};
+
+constexpr char kConsonants[] = "bcdfghjklmnprstvwz";
+constexpr char kVowels[] = "aeiou";
+constexpr const char* kAccented[] = {"\xC3\xA9", "\xC3\xBC", "\xC3\x89", "\xC3\x9C"}; // é ü É Ü
+
+char letter(Lcg& rng, bool vowel)
+{
+    return vowel ? kVowels[rng.below(int(sizeof kVowels) - 1)] : kConsonants[rng.below(int(sizeof kConsonants) - 1)];
+}
+
+char upper(char c)
+{
+    return char(c - 'a' + 'A');
+}
+
+// Part A: one word-like run of 5 to 20 letters, mostly consonant-vowel, in
+// one of a few casings; with accented, an accented vowel somewhere.
+void appendPartA(std::string& out, Lcg& rng, bool accented)
+{
+    const int length = rng.between(5, 20);
+    const int casing = rng.below(100); // < 55 lower, < 85 Capitalised, < 92 CAPITALS, else mIxEd
+    const int accentAt = accented ? rng.below(length) : -1;
+    bool vowel = rng.chance(30);
+    for (int i = 0; i < length; ++i) {
+        if (i == accentAt) {
+            const char* a = kAccented[rng.below(2) + (casing >= 85 && casing < 92 ? 2 : 0)];
+            out += a;
+            vowel = false;
+            continue;
+        }
+        char c = letter(rng, vowel);
+        const bool up = (casing >= 55 && casing < 85 && i == 0) || (casing >= 85 && casing < 92) ||
+                         (casing >= 92 && rng.chance(35));
+        out += up ? upper(c) : c;
+        // Now and then two consonants or two vowels in a row.
+        vowel = rng.chance(15) ? vowel : !vowel;
+    }
+}
+
+// Part B: 5 to 20 characters, words of lower-case letters (sometimes a
+// digit) between single spaces; with accented, a non-ASCII piece in it.
+void appendPartB(std::string& out, Lcg& rng, bool accented)
+{
+    const int length = rng.between(5, 20);
+    int beijingAt = -1;
+    int accentAt = -1;
+    if (accented) {
+        if (rng.chance(40))
+            beijingAt = rng.below(length - 1); // 北京 takes two characters
+        else
+            accentAt = rng.below(length);
+    }
+    bool vowel = rng.chance(50);
+    int wordLength = 0;
+    for (int i = 0; i < length; ++i) {
+        if (i == beijingAt) {
+            out += "\xE5\x8C\x97\xE4\xBA\xAC"; // 北京
+            ++i;
+            wordLength += 2;
+            continue;
+        }
+        if (i == accentAt) {
+            out += kAccented[rng.below(2)];
+            ++wordLength;
+            continue;
+        }
+        if (wordLength >= 2 && i + 2 < length && rng.chance(wordLength * 4)) {
+            out += ' ';
+            wordLength = 0;
+            continue;
+        }
+        if (rng.chance(3))
+            out += char('0' + rng.below(10));
+        else
+            out += letter(rng, vowel);
+        vowel = rng.chance(20) ? vowel : !vowel;
+        ++wordLength;
+    }
+}
+
+int generate(const QString& path, qint64 count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Lcg rng(20240601);
+    std::string data;
+    data.reserve(size_t(count) * 32);
+    qint64 accentedRows = 0;
+    for (qint64 row = 0; row < count; ++row) {
+        const bool accented = rng.chance(5);
+        accentedRows += accented;
+        appendPartA(data, rng, accented);
+        data += '\t';
+        appendPartB(data, rng, accented);
+        data += '\n';
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data.data(), qint64(data.size())) != qint64(data.size()))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    file.close();
+    std::printf("mode=generate rows=%lld non_ascii_rows=%lld bytes=%zu ms=%.1f\n", count, accentedRows,
+                data.size(), ms(timer.nsecsElapsed()));
+    return 0;
+}
+
+// --- load-sort, save ----------------------------------------------------------
+
+int loadSort(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    PhraseList rows;
+    QString error;
+    if (!PhraseFile::read(path, rows, &error))
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, error));
+    const qint64 loaded = timer.nsecsElapsed();
+    sortByPartA(rows);
+    const qint64 sorted = timer.nsecsElapsed();
+    std::printf("mode=load-sort rows=%lld load_ms=%.1f sort_ms=%.1f ms=%.1f hwm_kb=%lld\n", qint64(rows.size()),
+                ms(loaded), ms(sorted - loaded), ms(sorted), procStatusKb("VmHWM"));
+    std::fflush(stdout);
+    return 0;
+}
+
+int save(const QString& from, const QString& to)
+{
+    PhraseList rows;
+    QString error;
+    if (!PhraseFile::read(from, rows, &error))
+        return fail(QStringLiteral("cannot read %1: %2").arg(from, error));
+    QElapsedTimer timer;
+    timer.start();
+    error = PhraseFile::write(to, rows);
+    const qint64 written = timer.nsecsElapsed();
+    if (!error.isEmpty())
+        return fail(QStringLiteral("cannot write %1: %2").arg(to, error));
+    // How much of that is turning the rows into bytes: timed on its own,
+    // afterwards, so that it does not warm anything for the figure above.
+    timer.restart();
+    const QByteArray bytes = PhraseFile::serialize(rows);
+    const qint64 serialized = timer.nsecsElapsed();
+    std::printf("mode=save rows=%lld bytes=%lld ms=%.1f serialize_ms=%.1f\n", qint64(rows.size()),
+                QFileInfo(to).size(), ms(written), ms(serialized));
+    std::fflush(stdout);
+    return 0;
+}
+
+// --- open-window ----------------------------------------------------------------
+
+int openWindow(int argc, char* argv[], const QString& configDir)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // The real platform services put the Preferences folder at $XDG_CONFIG_HOME.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir));
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const qint64 appReady = sinceStart.nsecsElapsed();
+
+    // Without a store file the window would open on the built-in list.
+    if (!QFileInfo(Maintenance::storeFilePath()).isFile())
+        return fail(QStringLiteral("no store file at %1").arg(Maintenance::storeFilePath()));
+
+    QElapsedTimer timer;
+    timer.start();
+    Maintenance* window = SingleInstance<Maintenance>::get();
+    const qint64 created = timer.nsecsElapsed();
+    window->show();
+    const qint64 shown = timer.nsecsElapsed();
+
+    bool timedOut = false;
+    QTimer::singleShot(10000, &application, [&timedOut] { timedOut = true; });
+    while (!timedOut && !(window->windowHandle() && window->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 exposed = timer.nsecsElapsed();
+    if (timedOut)
+        return fail(QStringLiteral("the window was not exposed within 10 s"));
+
+    std::printf("mode=open-window rows=%d app_ms=%.1f create_ms=%.1f show_ms=%.1f expose_ms=%.1f ms=%.1f "
+                "hwm_kb=%lld rss_kb=%lld\n",
+                window->rowCount(), ms(appReady), ms(created), ms(shown - created), ms(exposed - shown), ms(exposed),
+                procStatusKb("VmHWM"), procStatusKb("VmRSS"));
+    std::fflush(stdout);
+    // Deleted without closing: closing would save the table to the store file.
+    delete window;
+    return 0;
+}
+
+int usage()
+{
+    std::fputs("usage: phrase_bench generate FILE N | load-sort FILE | save FILE OUT | open-window CONFIG_DIR\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3)
+        return usage();
+    const QByteArray mode = argv[1];
+    const QString arg1 = QFile::decodeName(argv[2]);
+
+    if (mode == "open-window" && argc == 3)
+        return openWindow(argc, argv, arg1);
+
+    QCoreApplication application(argc, argv);
+    if (mode == "generate" && argc == 4) {
+        bool ok = false;
+        const qint64 count = QByteArray(argv[3]).toLongLong(&ok);
+        if (!ok || count < 0)
+            return usage();
+        return generate(arg1, count);
+    }
+    if (mode == "load-sort" && argc == 3)
+        return loadSort(arg1);
+    if (mode == "save" && argc == 4)
+        return save(arg1, QFile::decodeName(argv[3]));
+    return usage();
+}
