@@ -194,12 +194,12 @@ int loadSort(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    PhraseList rows;
+    PhraseTable rows;
     QString error;
     if (!PhraseFile::read(path, rows, &error))
         return fail(QStringLiteral("cannot read %1: %2").arg(path, error));
     const qint64 loaded = timer.nsecsElapsed();
-    sortByPartA(rows);
+    rows.sortByPartA();
     const qint64 sorted = timer.nsecsElapsed();
     std::printf("mode=load-sort rows=%lld load_ms=%.1f sort_ms=%.1f ms=%.1f hwm_kb=%lld\n", qint64(rows.size()),
                 ms(loaded), ms(sorted - loaded), ms(sorted), procStatusKb("VmHWM"));
@@ -209,7 +209,7 @@ int loadSort(const QString& path)
 
 int save(const QString& from, const QString& to)
 {
-    PhraseList rows;
+    PhraseTable rows;
     QString error;
     if (!PhraseFile::read(from, rows, &error))
         return fail(QStringLiteral("cannot read %1: %2").arg(from, error));

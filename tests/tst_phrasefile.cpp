@@ -30,6 +30,8 @@ private slots:
     void hugeLineAndBinaryData();
     void builtInList();
     void sortIgnoresCaseAndKeepsTies();
+    void sortOfALargeTableMatchesASimpleSort();
+    void writerEncodesEveryCharacter();
     void rowCountPattern_data();
     void rowCountPattern();
     void cleanPartTurnsBreaksIntoSpaces();
@@ -72,7 +74,7 @@ void TestPhraseFile::readingRules()
 {
     QFETCH(QByteArray, file);
     QFETCH(PhraseList, expected);
-    QCOMPARE(PhraseFile::parse(file), expected);
+    QCOMPARE(PhraseFile::parse(file).toList(), expected);
 }
 
 void TestPhraseFile::roundTrip_data()
@@ -81,7 +83,7 @@ void TestPhraseFile::roundTrip_data()
     QTest::newRow("non-Latin scripts") << rows({{"日本", "東京"}, {"Ελλάδα", "Αθήνα"}, {"مصر", "القاهرة"}, {"😀", "emoji"}});
     QTest::newRow("empty parts") << rows({{"Spain", ""}, {"", "Madrid"}, {"", ""}});
     QTest::newRow("empty table") << PhraseList{};
-    QTest::newRow("built-in list") << builtInPhrases();
+    QTest::newRow("built-in list") << builtInPhrases().toList();
 }
 
 void TestPhraseFile::roundTrip()
@@ -90,10 +92,10 @@ void TestPhraseFile::roundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
     QCOMPARE(PhraseFile::write(path, table), QString());
-    PhraseList back;
+    PhraseTable back;
     QString error;
     QVERIFY(PhraseFile::read(path, back, &error));
-    QCOMPARE(back, table);
+    QCOMPARE(back.toList(), table);
 }
 
 void TestPhraseFile::writerFormat()
@@ -108,7 +110,7 @@ void TestPhraseFile::hugeLineAndBinaryData()
     // A 100 MB line is one row; nothing is cut.
     QByteArray big(100 * 1024 * 1024, 'x');
     big[10] = '\t';
-    const PhraseList one = PhraseFile::parse(big);
+    const PhraseTable one = PhraseFile::parse(big);
     QCOMPARE(one.size(), 1);
     QCOMPARE(one.first().partA.size(), 10);
     QCOMPARE(one.first().partB.size(), big.size() - 11);
@@ -120,7 +122,7 @@ void TestPhraseFile::hugeLineAndBinaryData()
         x = x * 1103515245u + 12345u;
         noise.append(char((x >> 16) & 0xFF));
     }
-    const PhraseList some = PhraseFile::parse(noise);
+    const PhraseTable some = PhraseFile::parse(noise);
     for (const Phrase& p : some) {
         QVERIFY(!p.partA.contains(u'\n') && !p.partB.contains(u'\t'));
     }
@@ -128,7 +130,7 @@ void TestPhraseFile::hugeLineAndBinaryData()
 
 void TestPhraseFile::builtInList()
 {
-    const PhraseList& list = builtInPhrases();
+    const PhraseList list = builtInPhrases().toList();
     QCOMPARE(list.size(), 193);
     QCOMPARE(list.first(), (Phrase{"Afghanistan", "Kabul"}));
     QCOMPARE(list.at(11), (Phrase{"The Bahamas", "Nassau"}));
@@ -138,8 +140,8 @@ void TestPhraseFile::builtInList()
     for (const Phrase& p : list)
         QVERIFY(!p.partA.isEmpty() && !p.partB.isEmpty() && p.partA == cleanPart(p.partA));
 
-    PhraseList sorted = list;
-    sortByPartA(sorted);
+    PhraseTable sorted = builtInPhrases();
+    sorted.sortByPartA();
     QStringList names;
     for (const Phrase& p : sorted)
         names << p.partA;
@@ -151,9 +153,38 @@ void TestPhraseFile::builtInList()
 
 void TestPhraseFile::sortIgnoresCaseAndKeepsTies()
 {
-    PhraseList t = rows({{"banana", "1"}, {"Apple", "2"}, {"apple", "3"}, {"CHERRY", "4"}, {"", "5"}});
-    sortByPartA(t);
-    QCOMPARE(t, rows({{"", "5"}, {"Apple", "2"}, {"apple", "3"}, {"banana", "1"}, {"CHERRY", "4"}}));
+    PhraseTable t = rows({{"banana", "1"}, {"Apple", "2"}, {"apple", "3"}, {"CHERRY", "4"}, {"", "5"}});
+    t.sortByPartA();
+    QCOMPARE(t.toList(), rows({{"", "5"}, {"Apple", "2"}, {"apple", "3"}, {"banana", "1"}, {"CHERRY", "4"}}));
+}
+
+void TestPhraseFile::sortOfALargeTableMatchesASimpleSort()
+{
+    // Large enough to be sorted in two halves; long shared beginnings, equal
+    // keys in different case, non-Latin text and empty parts.
+    const QStringList stems{"", "a", "Ab", "abcdefgh", "ABCDEFGHij", "abcdefghIJ", "Éclair", "éclair", "北京",
+                            "z", "straße", "STRASSE"};
+    PhraseList rows;
+    quint32 x = 7;
+    for (int i = 0; i < 150000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        rows.append(Phrase{stems.at(int(x >> 8) % stems.size()) + QString::number((x >> 20) % 50),
+                           QString::number(i)});
+    }
+    PhraseList expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const Phrase& a, const Phrase& b) {
+        return a.partA.compare(b.partA, Qt::CaseInsensitive) < 0;
+    });
+    PhraseTable table = rows;
+    table.sortByPartA();
+    QCOMPARE(table.toList(), expected);
+}
+
+void TestPhraseFile::writerEncodesEveryCharacter()
+{
+    const QString text = QStringLiteral("aé€") + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xD800) + u'z';
+    const QByteArray out = PhraseFile::serialize({Phrase{text, QString()}});
+    QCOMPARE(out, QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDz\t\n"));
 }
 
 void TestPhraseFile::rowCountPattern_data()
@@ -207,12 +238,12 @@ void TestPhraseFile::atomicWriteReportsFailure()
 void TestPhraseFile::readReportsFailureAndKeepsRows()
 {
     QTemporaryDir dir;
-    PhraseList kept = rows({{"keep", "me"}});
+    PhraseTable kept = rows({{"keep", "me"}});
     QString error;
     QVERIFY(!PhraseFile::read(dir.filePath(QStringLiteral("missing.txt")), kept, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!PhraseFile::read(dir.path(), kept, &error)); // a folder
-    QCOMPARE(kept, rows({{"keep", "me"}}));
+    QCOMPARE(kept.toList(), rows({{"keep", "me"}}));
 }
 
 QTEST_GUILESS_MAIN(TestPhraseFile)

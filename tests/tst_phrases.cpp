@@ -71,7 +71,7 @@ private slots:
 
 private:
     Maintenance* open();
-    void writeStore(const PhraseList& rows);
+    void writeStore(const PhraseTable& rows);
     QString storePath() const { return m_prefs + QStringLiteral("/glimmora4.txt"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -105,7 +105,7 @@ Maintenance* TestPhrases::open()
     return SingleInstance<Maintenance>::get();
 }
 
-void TestPhrases::writeStore(const PhraseList& rows)
+void TestPhrases::writeStore(const PhraseTable& rows)
 {
     QCOMPARE(PhraseFile::write(storePath(), rows), QString());
 }
@@ -119,7 +119,7 @@ void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted()
     QCOMPARE(lines.at(11), QByteArray("The Bahamas\tNassau"));
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
     // The table is shown sorted.
-    const PhraseList& shown = m->model()->rows();
+    const PhraseList shown = m->model()->rows().toList();
     qsizetype t = -1;
     for (qsizetype i = 0; i < shown.size(); ++i)
         if (shown[i].partA == QLatin1String("Thailand"))
@@ -140,9 +140,9 @@ void TestPhrases::closingSavesSortedTableAndHandsItOver()
     QCOMPARE(Module1.LastN, 192);
     QCOMPARE(Window1::Phrases.size(), 193);
     QVERIFY(m->close());
-    const PhraseList stored = PhraseFile::parse(fileBytes(storePath()));
-    PhraseList sorted = builtInPhrases();
-    sortByPartA(sorted);
+    const PhraseTable stored = PhraseFile::parse(fileBytes(storePath()));
+    PhraseTable sorted = builtInPhrases();
+    sorted.sortByPartA();
     QCOMPARE(stored, sorted);
     QCOMPARE(Window1::Phrases, sorted);
 }
@@ -151,12 +151,12 @@ void TestPhrases::recreationReloadsTheStoreFile()
 {
     writeStore({{"b", "2"}, {"A", "1"}});
     Maintenance* first = open();
-    QCOMPARE(first->model()->rows(), (PhraseList{{"A", "1"}, {"b", "2"}}));
+    QCOMPARE(first->model()->rows().toList(), (PhraseList{{"A", "1"}, {"b", "2"}}));
     QVERIFY(first->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!SingleInstance<Maintenance>::existing());
     writeStore({{"z", "26"}});
-    QCOMPARE(open()->model()->rows(), (PhraseList{{"z", "26"}}));
+    QCOMPARE(open()->model()->rows().toList(), (PhraseList{{"z", "26"}}));
 }
 
 void TestPhrases::layout()
@@ -241,7 +241,7 @@ void TestPhrases::addRowRules()
     m->NewAnswer->setFocus();
     m->NewAnswer->setText(QStringLiteral("Madrid"));
     m->AddWord->click();
-    QCOMPARE(m->model()->rows(), (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
+    QCOMPARE(m->model()->rows().toList(), (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
     QVERIFY(m->NewWord->text().isEmpty() && m->NewAnswer->text().isEmpty());
     QCOMPARE(m->focusWidget(), static_cast<QWidget*>(m->NewWord));
     QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
@@ -307,7 +307,7 @@ void TestPhrases::returnAfterCellClickDeletesSelectedRows()
     QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       m->Wordwell->visualRect(m->model()->index(4, 0)).center());
     QTest::keyClick(m->Wordwell, Qt::Key_Return);
-    QCOMPARE(m->model()->rows(), (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
+    QCOMPARE(m->model()->rows().toList(), (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
     QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
     QVERIFY(m_os->fakeDialogs.log.isEmpty()); // no question asked
 }
@@ -362,7 +362,7 @@ void TestPhrases::editingInPlace()
     QVERIFY(model->setData(model->index(1, 0), QStringLiteral("B\tb"), Qt::EditRole));
     QVERIFY(model->setData(model->index(0, 1), QString(80, QLatin1Char('x')), Qt::EditRole));
     // Taken as typed (a TAB becomes a space), no limit, no re-sort, count unchanged.
-    QCOMPARE(model->rows(), (PhraseList{{"a", QString(80, QLatin1Char('x'))}, {"B b", "3"}}));
+    QCOMPARE(model->rows().toList(), (PhraseList{{"a", QString(80, QLatin1Char('x'))}, {"B b", "3"}}));
     QCOMPARE(m->NumWords->text(), QStringLiteral("2"));
 }
 
@@ -385,7 +385,7 @@ void TestPhrases::loadFile_data()
     QByteArray many;
     for (int i = 1234; i > 0; --i)
         many += "w" + QByteArray::number(i) + "\tm\n";
-    QTest::newRow("1234 lines in file order") << many << PhraseFile::parse(many) << "1,234";
+    QTest::newRow("1234 lines in file order") << many << PhraseFile::parse(many).toList() << "1,234";
 }
 
 void TestPhrases::loadFile()
@@ -402,7 +402,7 @@ void TestPhrases::loadFile()
     m_os->fakeDialogs.openAnswers = {path};
     m->AddFile->click();
     QCOMPARE(m_os->fakeDialogs.log, QStringList{"open: Select a Text file | " + m_docs});
-    QCOMPARE(m->model()->rows(), expected);
+    QCOMPARE(m->model()->rows().toList(), expected);
     QCOMPARE(m->NumWords->text(), count);
 }
 
@@ -507,8 +507,8 @@ void TestPhrases::millionRows()
 {
     // A table of a million rows opens, scrolls, sorts and saves without
     // freezing the window (timings are measured by the benchmarks).
-    PhraseList big;
-    big.reserve(1000000);
+    PhraseTable big;
+    big.reserve(1000000, 9000000);
     for (int i = 999999; i >= 0; --i)
         big.append(Phrase{QStringLiteral("w%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("m")});
     writeStore(big);

@@ -3,9 +3,9 @@
 // The countries of the world and their capitals, in the order the program
 // has always shipped them (not quite alphabetical: "The Bahamas" follows
 // "Azerbaijan").
-const PhraseList& builtInPhrases()
+const PhraseTable& builtInPhrases()
 {
-    static const PhraseList rows = {
+    static const PhraseTable rows = {
         {QStringLiteral("Afghanistan"), QStringLiteral("Kabul")},
         {QStringLiteral("Albania"), QStringLiteral("Tirane")},
         {QStringLiteral("Algeria"), QStringLiteral("Algiers")},

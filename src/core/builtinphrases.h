@@ -3,4 +3,4 @@
 #include "phrase.h"
 
 // The 193 countries and capitals that fill the table when there is nothing else.
-const PhraseList& builtInPhrases();
+const PhraseTable& builtInPhrases();

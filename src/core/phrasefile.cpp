@@ -2,103 +2,228 @@
 
 #include "savefile.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 namespace PhraseFile {
 
 namespace {
 
-QString decodeUtf8(QByteArrayView bytes)
+// The decoder for a file that begins with these bytes: UTF-16 when it has a
+// UTF-16 byte-order mark, else UTF-8. Either drops a byte-order mark.
+QStringDecoder decoderFor(QByteArrayView start)
 {
-    return QString::fromUtf8(bytes);
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16);
+    return QStringDecoder(QStringDecoder::Utf8);
 }
 
-// Where the line that starts at pos ends: the first CR or LF, or the end.
-qsizetype lineEnd(QByteArrayView data, qsizetype pos)
+PhraseTable rowsOf(QString text)
 {
-    const char* begin = data.data() + pos;
-    const qsizetype left = data.size() - pos;
-    const void* lf = std::memchr(begin, '\n', size_t(left));
-    const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data.data() : data.size();
-    const void* cr = std::memchr(begin, '\r', size_t(lfAt - pos));
-    return cr ? static_cast<const char*>(cr) - data.data() : lfAt;
+    // The rows point into the text itself: nothing is copied per row.
+    QList<PhraseTable::Entry> rows;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    // At most one row per line end, and one more for a last line without one.
+    rows.reserve(all.count(u'\n') + all.count(u'\r') + 1);
+    qsizetype pos = 0;
+    // The next LF and CR at or after pos (n when there is none), each found
+    // once, so that a file of one kind of line end is scanned once.
+    qsizetype lf = -1;
+    qsizetype cr = -1;
+    const auto next = [&](char16_t c, qsizetype& cached) {
+        if (cached < pos && cached != n) {
+            cached = all.indexOf(c, pos);
+            if (cached < 0)
+                cached = n;
+        }
+        return cached;
+    };
+    while (pos < n) {
+        const qsizetype end = std::min(next(u'\n', lf), next(u'\r', cr));
+        if (end == pos)
+            break; // an empty line ends the reading
+        const QStringView line = all.sliced(pos, end - pos);
+        PhraseTable::Entry e;
+        e.a = pos;
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab < 0) {
+            e.aLength = line.size();
+            e.b = end;
+        } else {
+            e.aLength = tab;
+            e.b = pos + tab + 1;
+            const qsizetype second = line.indexOf(u'\t', tab + 1);
+            e.bLength = (second < 0 ? line.size() : second) - (tab + 1);
+        }
+        rows.append(e);
+        pos = end + 1;
+        if (all[end] == u'\r' && pos < n && all[pos] == u'\n')
+            ++pos;
+    }
+    if (rows.capacity() > rows.size() + rows.size() / 4 + 16)
+        rows.squeeze(); // CR LF line ends counted twice
+    return PhraseTable::fromText(std::move(text), std::move(rows));
 }
 
 } // namespace
 
-PhraseList parse(QByteArrayView data)
+PhraseTable parse(QByteArrayView data)
 {
-    QByteArray converted;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        data = data.sliced(3);
-    } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
-        const QString text = utf16(data);
-        converted = text.toUtf8();
-        data = converted;
-    }
-
-    PhraseList rows;
-    qsizetype pos = 0;
-    const qsizetype n = data.size();
-    while (pos < n) {
-        const qsizetype end = lineEnd(data, pos);
-        if (end == pos)
-            break; // an empty line ends the reading
-        const QByteArrayView line = data.sliced(pos, end - pos);
-        const qsizetype tab = line.indexOf('\t');
-        if (tab < 0) {
-            rows.append(Phrase{decodeUtf8(line), QString()});
-        } else {
-            QByteArrayView rest = line.sliced(tab + 1);
-            const qsizetype second = rest.indexOf('\t');
-            if (second >= 0)
-                rest = rest.first(second);
-            rows.append(Phrase{decodeUtf8(line.first(tab)), decodeUtf8(rest)});
-        }
-        pos = end + 1;
-        if (data[end] == '\r' && pos < n && data[pos] == '\n')
-            ++pos;
-    }
-    return rows;
+    QStringDecoder decoder = decoderFor(data.first(std::min<qsizetype>(data.size(), 2)));
+    return rowsOf(decoder(data));
 }
 
-QByteArray serialize(const PhraseList& rows)
+namespace {
+
+// Appends a part as UTF-8 at out; a lone surrogate becomes U+FFFD.
+char* appendUtf8(char* out, QStringView part)
 {
-    QByteArray out;
-    qsizetype size = 0;
-    for (const Phrase& p : rows)
-        size += (p.partA.size() + p.partB.size()) * 3 + 2;
-    out.reserve(size);
-    for (const Phrase& p : rows) {
-        out += p.partA.toUtf8();
-        out += '\t';
-        out += p.partB.toUtf8();
-        out += '\n';
+    const char16_t* p = part.utf16();
+    const char16_t* const end = p + part.size();
+    while (p < end) {
+        // Runs of ASCII, four units at a time.
+        while (end - p >= 4) {
+            quint64 four;
+            std::memcpy(&four, p, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(p[0]);
+            out[1] = char(p[1]);
+            out[2] = char(p[2]);
+            out[3] = char(p[3]);
+            out += 4;
+            p += 4;
+        }
+        if (p == end)
+            break;
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = char(0x80 | (c & 0x3F));
     }
     return out;
 }
 
-bool read(const QString& path, PhraseList& rows, QString* error)
+} // namespace
+
+namespace {
+
+// Encodes the rows piece by piece into a small buffer handed to `sink`,
+// so that writing a large table needs no copy of it in memory.
+bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, qsizetype)>& sink)
 {
-    QByteArray data;
-    const QString reason = readWholeFile(path, data);
-    if (!reason.isEmpty()) {
+    constexpr qsizetype kPiece = 1 << 20;
+    std::vector<char> buffer(static_cast<size_t>(kPiece));
+    char* const begin = buffer.data();
+    char* at = begin;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView a = rows.partA(i);
+        const QStringView b = rows.partB(i);
+        // Each UTF-16 unit takes at most three bytes of UTF-8.
+        const qsizetype most = (a.size() + b.size()) * 3 + 2;
+        if (at - begin + most > kPiece) {
+            if (!sink(begin, at - begin))
+                return false;
+            at = begin;
+            if (most > kPiece) {
+                // A single huge row is encoded on its own.
+                const QByteArray line = a.toUtf8() + '\t' + b.toUtf8() + '\n';
+                if (!sink(line.constData(), line.size()))
+                    return false;
+                continue;
+            }
+        }
+        at = appendUtf8(at, a);
+        *at++ = '\t';
+        at = appendUtf8(at, b);
+        *at++ = '\n';
+    }
+    return sink(begin, at - begin);
+}
+
+} // namespace
+
+QByteArray serialize(const PhraseTable& rows)
+{
+    QByteArray out;
+    encodeRows(rows, [&](const char* data, qsizetype size) {
+        out.append(data, size);
+        return true;
+    });
+    return out;
+}
+
+bool read(const QString& path, PhraseTable& rows, QString* error)
+{
+    const auto failed = [&](const QString& reason) {
         if (error)
             *error = reason;
         return false;
+    };
+    if (QFileInfo(path).isDir())
+        return failed(QCoreApplication::translate("PhraseFile", "It is a folder, not a file."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    // Decoded piece by piece straight into the table's text, so that the
+    // file's bytes are never held whole beside it.
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray piece;
+    QStringDecoder decoder = decoderFor(file.peek(2));
+    QString text(file.size() + 1, Qt::Uninitialized); // a byte gives at most one UTF-16 unit
+    QChar* at = text.data();
+    for (;;) {
+        piece = file.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        if (at - text.constData() + piece.size() > text.size()) {
+            // The file grew while being read.
+            const qsizetype used = at - text.constData();
+            text.resize(used + piece.size());
+            at = text.data() + used;
+        }
+        at = decoder.appendToBuffer(at, piece);
     }
-    rows = parse(data);
+    if (file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
+    text.truncate(at - text.constData());
+    rows = rowsOf(std::move(text));
     return true;
 }
 
-QString write(const QString& path, const PhraseList& rows)
+QString write(const QString& path, const PhraseTable& rows)
 {
-    return writeFileAtomically(path, serialize(rows));
+    return writeFileAtomically(path, [&](QIODevice& out) {
+        return encodeRows(rows, [&](const char* data, qsizetype size) { return out.write(data, size) == size; });
+    });
 }
 
 } // namespace PhraseFile
@@ -111,24 +236,6 @@ QString cleanPart(const QString& part)
             c = u' ';
     }
     return clean;
-}
-
-void sortByPartA(PhraseList& rows)
-{
-    // Fold the case of each key once, then sort by plain comparison.
-    std::vector<QString> keys;
-    keys.reserve(size_t(rows.size()));
-    for (const Phrase& p : rows)
-        keys.push_back(p.partA.toCaseFolded());
-    std::vector<qsizetype> order(size_t(rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    PhraseList sorted;
-    sorted.reserve(rows.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
 }
 
 QString formatRowCount(qint64 count)

@@ -13,26 +13,23 @@ namespace PhraseFile {
 // Part A; text after a second TAB is dropped. A UTF-8 byte-order mark is
 // skipped, a UTF-16 file with a byte-order mark is decoded as such, and
 // invalid UTF-8 becomes U+FFFD.
-PhraseList parse(QByteArrayView bytes);
+PhraseTable parse(QByteArrayView bytes);
 
 // The rows as a file: each line Part A, TAB, Part B, LF; no byte-order mark.
-QByteArray serialize(const PhraseList& rows);
+QByteArray serialize(const PhraseTable& rows);
 
 // Reads a phrase file. On failure returns false with the reason in *error;
 // rows is then left as it was.
-bool read(const QString& path, PhraseList& rows, QString* error);
+bool read(const QString& path, PhraseTable& rows, QString* error);
 
 // Writes a phrase file atomically; returns an empty text or the reason.
-QString write(const QString& path, const PhraseList& rows);
+QString write(const QString& path, const PhraseTable& rows);
 
 } // namespace PhraseFile
 
 // A TAB or a line break inside a part would split it when the file is read
 // back: each becomes a space.
 QString cleanPart(const QString& part);
-
-// Sorts rows by Part A, ignoring case. Rows with equal Part A keep their order.
-void sortByPartA(PhraseList& rows);
 
 // A row count through the pattern "###,###,###": groups of three digits
 // separated by commas; zero gives an empty text.

@@ -8,6 +8,11 @@
 
 QString writeFileAtomically(const QString& path, const QByteArray& data)
 {
+    return writeFileAtomically(path, [&](QIODevice& out) { return out.write(data) == data.size(); });
+}
+
+QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice& out)>& produce)
+{
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QCoreApplication::translate("savefile", "The folder \"%1\" cannot be created.")
@@ -15,7 +20,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& data)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(data) != data.size()) {
+    if (!produce(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;

@@ -1,14 +1,15 @@
 #include "window1.h"
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "app/module1.h"
+#include "app/windows.h"
 #include "overlay/myoverlaywindowmbs.h"
 #include "phrases/maintenance.h"
 #include "phrases/phrasetablemodel.h"
 #include "platform/services.h"
 #include "settings/prefmodule.h"
 #include "settings/window2.h"
-#include "app/windows.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,20 +19,7 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    return button;
-}
-
-bool captionIs(const QPushButton* button, const char* caption)
-{
+bool captionIs(const QPushButton* button, const char* caption) {
     return button->text().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0;
 }
 
@@ -39,8 +27,7 @@ bool captionIs(const QPushButton* button, const char* caption)
 
 Window1::Window1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-{
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Window1"));
     setWindowTitle(tr("Glimmora"));
     setFixedSize(kWidth, kHeight);
@@ -73,26 +60,22 @@ Window1::Window1()
     connect(Timer1, &platform::Timer::action, this, &Window1::Timer1_Action);
 }
 
-void Window1::Event_Open()
-{
+void Window1::Event_Open() {
     // The saved position is the content area's top-left corner.
     setGeometry(prefModule.Window1Left, prefModule.Window1Top, kWidth, kHeight);
     moveOutOfSight(SingleInstance<Window2>::get(), prefModule.Window1Left + 20);
 }
 
-void Window1::Event_Moved()
-{
+void Window1::Event_Moved() {
     prefModule.Window1Top = geometry().top();
     prefModule.Window1Left = geometry().left();
 }
 
-void Window1::Event_Close()
-{
+void Window1::Event_Close() {
     App::quitApplication();
 }
 
-void Window1::MyRun_Action()
-{
+void Window1::MyRun_Action() {
     Window2* setup = SingleInstance<Window2>::get();
     if (captionIs(MyRun, "Start")) {
         MyRun->setText(tr("Stop"));
@@ -117,8 +100,7 @@ void Window1::MyRun_Action()
     }
 }
 
-void Window1::PauseContinue_Action()
-{
+void Window1::PauseContinue_Action() {
     Window2* setup = SingleInstance<Window2>::get();
     if (captionIs(PauseContinue, "Pause")) {
         PauseContinue->setText(tr("Continue"));
@@ -127,7 +109,7 @@ void Window1::PauseContinue_Action()
     } else {
         PauseContinue->setText(tr("Pause"));
         // A new phrase at once, taken from the maintenance window's table.
-        const PhraseList& table = SingleInstance<Maintenance>::get()->model()->rows();
+        const PhraseTable& table = SingleInstance<Maintenance>::get()->model()->rows();
         std::optional<qsizetype> row;
         if (Module1.RandomSeqMode.compare(QLatin1String("StepThrough"), Qt::CaseInsensitive) == 0) {
             Module1.MyIndex += 1;
@@ -146,8 +128,8 @@ void Window1::PauseContinue_Action()
             // A table cut down while the run was paused may lack the row:
             // then no phrase shows until the next one is due.
             if (*row >= 0 && *row < table.size()) {
-                Module1.MyPartA = table.at(*row).partA;
-                Module1.MyPartB = table.at(*row).partB;
+                Module1.MyPartA = table.partA(*row).toString();
+                Module1.MyPartB = table.partB(*row).toString();
                 Module1.TheText = Module1.MyPartA;
                 setup->AFlashTime->setMode(platform::Timer::Mode::Single);
                 Module1.w->Show();
@@ -162,8 +144,7 @@ void Window1::PauseContinue_Action()
     update();
 }
 
-void Window1::Setup_Action()
-{
+void Window1::Setup_Action() {
     MyRun->setText(tr("Start"));
     Window2* setup = SingleInstance<Window2>::get();
     setup->FlashTimer->setMode(platform::Timer::Mode::Off);
@@ -173,33 +154,28 @@ void Window1::Setup_Action()
     setup->activateWindow();
 }
 
-void Window1::Timer1_Action()
-{
+void Window1::Timer1_Action() {
     PauseContinue->setEnabled(true);
 }
 
-void Window1::Timer2_Action()
-{
+void Window1::Timer2_Action() {
     // The key state is read only during a run, so an idle program costs nothing.
     if (captionIs(MyRun, "Stop") && platform::services().keyState().downArrowHeld())
         PauseContinue->click();
 }
 
-void Window1::moveEvent(QMoveEvent* event)
-{
+void Window1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     Event_Moved();
 }
 
-void Window1::closeEvent(QCloseEvent* event)
-{
+void Window1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted())
         Event_Close();
 }
 
-void Window1::keyPressEvent(QKeyEvent* event)
-{
+void Window1::keyPressEvent(QKeyEvent* event) {
     if (m_defaults.press(event))
         return;
     QWidget::keyPressEvent(event);

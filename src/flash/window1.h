@@ -29,7 +29,7 @@ public:
     // The run-time copy of the phrase table that the flash cycle reads: Part A
     // and Part B of each row, in table order. Filled only by the maintenance
     // window's CopyToListBox; it exists before the window does.
-    static inline PhraseList Phrases;
+    static inline PhraseTable Phrases;
     platform::Timer* Timer2 = nullptr; // polls the down-arrow key every 50 ms
     platform::Timer* Timer1 = nullptr; // enables Pause/Continue again after a second
 

@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "app/controls.h"
 #include "app/module1.h"
 #include "builtinphrases.h"
 #include "flash/window1.h"
@@ -20,36 +21,7 @@ namespace {
 
 constexpr int kMaxPartLength = 50;
 
-QFont boldFont(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    b->setFont(boldFont(b->font()));
-    return b;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  Qt::Alignment align)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(boldFont(l->font()));
-    return l;
-}
-
-QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry)
-{
+QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(geometry);
@@ -60,8 +32,8 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry)
 } // namespace
 
 Maintenance::Maintenance()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Maintenance"));
     setWindowTitle(tr("Flash Text Maintenance"));
     setFixedSize(kWidth, kHeight);
@@ -74,30 +46,31 @@ Maintenance::Maintenance()
     Wordwell->setModel(m_model);
     Wordwell_Open();
 
-    StaticText1 = makeLabel(this, "StaticText1", tr("Number of Rows:"), QRect(31, 205, 146, 20), Qt::AlignLeft);
-    NumWords = makeLabel(this, "NumWords", QString(), QRect(189, 205, 65, 20), Qt::AlignLeft);
+    StaticText1 =
+        makeLabel(this, "StaticText1", tr("Number of Rows:"), QRect(31, 205, 146, 20), Qt::AlignLeft, true);
+    NumWords = makeLabel(this, "NumWords", QString(), QRect(189, 205, 65, 20), Qt::AlignLeft, true);
     DeleteWord = makeButton(this, "DeleteWord", tr("Delete Row"), QRect(420, 287, 100, 20));
     AddWord = makeButton(this, "AddWord", tr("Add Row"), QRect(116, 287, 100, 20));
     NewWord = makeField(this, "NewWord", QRect(18, 247, 290, 22));
     NewAnswer = makeField(this, "NewAnswer", QRect(312, 247, 290, 22));
     AddFile = makeButton(this, "AddFile", tr("Load File"), QRect(64, 345, 80, 20));
-    Separator1 = new QFrame(this);
-    Separator1->setObjectName(QStringLiteral("Separator1"));
-    Separator1->setFrameShape(QFrame::HLine);
-    Separator1->setFrameShadow(QFrame::Sunken);
-    Separator1->setGeometry(22, 323, 580, 10);
+    Separator1 = makeSeparator(this, "Separator1", QRect(22, 323, 580, 10));
     SaveFile = makeButton(this, "SaveFile", tr("Save File"), QRect(174, 345, 80, 20));
     ClearTable = makeButton(this, "ClearTable", tr("Clear Table"), QRect(285, 345, 125, 20));
     // Pressed only by the window itself; it lies beyond the right edge.
     SortTable = makeButton(this, "SortTable", tr("Sort Table"), QRect(695, 205, 96, 20));
     UseDefaultList = makeButton(this, "UseDefaultList", tr("Use Default List"), QRect(437, 345, 125, 20));
-    StaticText2 = makeLabel(this, "StaticText2", tr("Part A"), QRect(18, 225, 290, 20), Qt::AlignHCenter);
-    StaticText3 = makeLabel(this, "StaticText3", tr("Part A"), QRect(20, 15, 292, 20), Qt::AlignHCenter);
-    StaticText4 = makeLabel(this, "StaticText4", tr("Part B"), QRect(312, 15, 290, 20), Qt::AlignHCenter);
-    StaticText5 = makeLabel(this, "StaticText5", tr("Part B"), QRect(312, 225, 290, 20), Qt::AlignHCenter);
+    StaticText2 =
+        makeLabel(this, "StaticText2", tr("Part A"), QRect(18, 225, 290, 20), Qt::AlignHCenter, true);
+    StaticText3 =
+        makeLabel(this, "StaticText3", tr("Part A"), QRect(20, 15, 292, 20), Qt::AlignHCenter, true);
+    StaticText4 =
+        makeLabel(this, "StaticText4", tr("Part B"), QRect(312, 15, 290, 20), Qt::AlignHCenter, true);
+    StaticText5 =
+        makeLabel(this, "StaticText5", tr("Part B"), QRect(312, 225, 290, 20), Qt::AlignHCenter, true);
 
-    QWidget* order[] = {Wordwell, DeleteWord, AddWord, NewWord, NewAnswer, AddFile, SaveFile, ClearTable,
-                        UseDefaultList};
+    QWidget* order[] = {Wordwell, DeleteWord, AddWord,    NewWord,       NewAnswer,
+                        AddFile,  SaveFile,   ClearTable, UseDefaultList};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -115,8 +88,7 @@ Maintenance::Maintenance()
     connect(SaveFile, &QPushButton::clicked, this, &Maintenance::SaveFile_Action);
 }
 
-void Maintenance::Wordwell_Open()
-{
+void Maintenance::Wordwell_Open() {
     Wordwell->setSelectionBehavior(QAbstractItemView::SelectRows);
     Wordwell->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Wordwell->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -133,32 +105,27 @@ void Maintenance::Wordwell_Open()
     Wordwell->setSortingEnabled(false);
 }
 
-void Maintenance::Event_Open()
-{
+void Maintenance::Event_Open() {
     getPlistDictionary();
     showCount();
 }
 
-QString Maintenance::storeFilePath()
-{
+QString Maintenance::storeFilePath() {
     return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora4.txt"));
 }
 
-int Maintenance::rowCount() const
-{
+int Maintenance::rowCount() const {
     return m_model->rowCount();
 }
 
-void Maintenance::showCount()
-{
+void Maintenance::showCount() {
     NumWords->setText(formatRowCount(rowCount()));
 }
 
-void Maintenance::getPlistDictionary()
-{
+void Maintenance::getPlistDictionary() {
     const QString path = storeFilePath();
     if (QFileInfo::exists(path)) {
-        PhraseList rows;
+        PhraseTable rows;
         QString error;
         if (PhraseFile::read(path, rows, &error)) {
             m_model->setRows(std::move(rows));
@@ -177,31 +144,30 @@ void Maintenance::getPlistDictionary()
     SortTable->click();
 }
 
-bool Maintenance::savePlistDictionary()
-{
+bool Maintenance::savePlistDictionary() {
     const QString path = storeFilePath();
     const QString error = PhraseFile::write(path, m_model->rows());
     if (error.isEmpty())
         return true;
-    platform::services().dialogs().message(this, tr("The phrase table could not be saved to \"%1\": %2")
-                                                     .arg(QDir::toNativeSeparators(path), error));
+    platform::services().dialogs().message(
+        this,
+        tr("The phrase table could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 
-void Maintenance::CopyToListBox()
-{
+void Maintenance::CopyToListBox() {
     // The list shares its text with the table until either changes.
     Window1::Phrases = m_model->rows();
     Module1.LastN = int(Window1::Phrases.size()) - 1;
 }
 
-void Maintenance::getNewFileData()
-{
+void Maintenance::getNewFileData() {
     platform::Services& os = platform::services();
-    const QString path = os.dialogs().openFile(this, tr("Select a Text file"), os.folders().documentsFolder());
+    const QString path =
+        os.dialogs().openFile(this, tr("Select a Text file"), os.folders().documentsFolder());
     if (path.isEmpty())
         return;
-    PhraseList rows;
+    PhraseTable rows;
     QString error;
     if (!PhraseFile::read(path, rows, &error)) {
         os.dialogs().message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
@@ -211,31 +177,28 @@ void Maintenance::getNewFileData()
     m_model->setRows(std::move(rows));
 }
 
-void Maintenance::saveFileData()
-{
+void Maintenance::saveFileData() {
     platform::Services& os = platform::services();
     const QString path = os.dialogs().saveFile(this, QString(), os.folders().documentsFolder(), QString());
     if (path.isEmpty())
         return;
     const QString error = PhraseFile::write(path, m_model->rows());
     if (!error.isEmpty())
-        os.dialogs().message(this, tr("The table could not be saved to \"%1\": %2")
-                                       .arg(QDir::toNativeSeparators(path), error));
+        os.dialogs().message(
+            this,
+            tr("The table could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
 }
 
-void Maintenance::Wordwell_CellClick()
-{
+void Maintenance::Wordwell_CellClick() {
     m_defaults.set(DeleteWord);
 }
 
-void Maintenance::NewAnswer_TextChange()
-{
+void Maintenance::NewAnswer_TextChange() {
     if (!NewWord->text().isEmpty() && !NewAnswer->text().isEmpty())
         m_defaults.set(AddWord);
 }
 
-void Maintenance::AddWord_Action()
-{
+void Maintenance::AddWord_Action() {
     if (!NewWord->text().isEmpty() && !NewAnswer->text().isEmpty()) {
         m_model->appendRow(Phrase{cleanPart(NewWord->text()), cleanPart(NewAnswer->text())});
         showCount();
@@ -246,8 +209,7 @@ void Maintenance::AddWord_Action()
     NewWord->setFocus();
 }
 
-void Maintenance::DeleteWord_Action()
-{
+void Maintenance::DeleteWord_Action() {
     QList<std::pair<int, int>> ranges;
     for (const QItemSelectionRange& r : Wordwell->selectionModel()->selection())
         ranges.append({r.top(), r.bottom()});
@@ -255,8 +217,7 @@ void Maintenance::DeleteWord_Action()
     showCount();
 }
 
-void Maintenance::ClearTable_Action()
-{
+void Maintenance::ClearTable_Action() {
     if (!platform::services().dialogs().confirm(this, tr("Last chance - I'm going to clear the table!")))
         return;
     m_model->clear();
@@ -264,43 +225,37 @@ void Maintenance::ClearTable_Action()
     update();
 }
 
-void Maintenance::UseDefaultList_Action()
-{
+void Maintenance::UseDefaultList_Action() {
     m_model->setRows(builtInPhrases());
     NumWords->setText(QString::number(rowCount()));
 }
 
-void Maintenance::SortTable_Action()
-{
+void Maintenance::SortTable_Action() {
     m_model->sortByPartA();
     Wordwell->clearSelection();
 }
 
-void Maintenance::AddFile_Action()
-{
+void Maintenance::AddFile_Action() {
     getNewFileData();
     showCount();
 }
 
-void Maintenance::SaveFile_Action()
-{
+void Maintenance::SaveFile_Action() {
     saveFileData();
 }
 
-bool Maintenance::Event_Close()
-{
+bool Maintenance::Event_Close() {
     if (rowCount() == 0) {
         UseDefaultList->click();
-        platform::services().dialogs().message(this,
-                                               tr("There are no phrases loaded.  I will use the default phrases."));
+        platform::services().dialogs().message(
+            this, tr("There are no phrases loaded.  I will use the default phrases."));
     }
     const bool saved = savePlistDictionary();
     CopyToListBox();
     return saved;
 }
 
-void Maintenance::closeEvent(QCloseEvent* event)
-{
+void Maintenance::closeEvent(QCloseEvent* event) {
     if (Event_Close()) {
         event->accept();
         return;
@@ -311,8 +266,7 @@ void Maintenance::closeEvent(QCloseEvent* event)
     hide();
 }
 
-void Maintenance::keyPressEvent(QKeyEvent* event)
-{
+void Maintenance::keyPressEvent(QKeyEvent* event) {
     if (m_defaults.press(event))
         return;
     QWidget::keyPressEvent(event);

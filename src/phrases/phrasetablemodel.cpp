@@ -18,16 +18,18 @@ QVariant PhraseTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const Phrase& p = m_rows.at(index.row());
-    return index.column() == 0 ? p.partA : p.partB;
+    return (index.column() == 0 ? m_rows.partA(index.row()) : m_rows.partB(index.row())).toString();
 }
 
 bool PhraseTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
-    Phrase& p = m_rows[index.row()];
-    (index.column() == 0 ? p.partA : p.partB) = cleanPart(value.toString());
+    const QString text = cleanPart(value.toString());
+    if (index.column() == 0)
+        m_rows.setPartA(index.row(), text);
+    else
+        m_rows.setPartB(index.row(), text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -39,7 +41,7 @@ Qt::ItemFlags PhraseTableModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
-void PhraseTableModel::setRows(PhraseList rows)
+void PhraseTableModel::setRows(PhraseTable rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -85,6 +87,6 @@ void PhraseTableModel::sortByPartA()
 {
     // A reset also drops the selection, as sorting does.
     beginResetModel();
-    ::sortByPartA(m_rows);
+    m_rows.sortByPartA();
     endResetModel();
 }

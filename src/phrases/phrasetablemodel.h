@@ -16,8 +16,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const PhraseList& rows() const { return m_rows; }
-    void setRows(PhraseList rows);
+    const PhraseTable& rows() const { return m_rows; }
+    void setRows(PhraseTable rows);
     void appendRow(const Phrase& phrase);
     // Removes the rows in [first, last] ranges; the ranges may be in any order.
     void removeRanges(QList<std::pair<int, int>> ranges);
@@ -26,5 +26,5 @@ public:
     void sortByPartA();
 
 private:
-    PhraseList m_rows;
+    PhraseTable m_rows;
 };

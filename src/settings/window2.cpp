@@ -1,6 +1,7 @@
 #include "window2.h"
 
 #include "addresses.h"
+#include "app/controls.h"
 #include "app/module1.h"
 #include "app/windows.h"
 #include "flash/window1.h"
@@ -24,29 +25,9 @@
 
 namespace {
 
-QFont bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  bool isBold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    if (isBold)
-        l->setFont(bold(l->font()));
-    return l;
-}
-
 // A label showing a slider's time, in bold Arial.
-QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    QLabel* l = makeLabel(parent, name, text, geometry);
+QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    QLabel* l = makeLabel(parent, name, text, geometry, Qt::AlignHCenter, false);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(l->font().pointSizeF());
     f.setBold(true);
@@ -54,9 +35,8 @@ QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& text, c
     return l;
 }
 
-QSlider* makeSlider(QWidget* parent, const char* name, const QRect& geometry, int minimum, int maximum, int value,
-                    int pageStep)
-{
+QSlider* makeSlider(QWidget* parent, const char* name, const QRect& geometry, int minimum, int maximum,
+                    int value, int pageStep) {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(QLatin1String(name));
     s->setGeometry(geometry);
@@ -69,33 +49,11 @@ QSlider* makeSlider(QWidget* parent, const char* name, const QRect& geometry, in
     return s;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    b->setFont(bold(b->font()));
-    return b;
-}
-
-QFrame* makeSeparator(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    f->setGeometry(geometry);
-    return f;
-}
-
-bool equalsIgnoringCase(const QString& a, const char* b)
-{
+bool equalsIgnoringCase(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-platform::Timer* makeTimer(QObject* parent, const char* name, int period)
-{
+platform::Timer* makeTimer(QObject* parent, const char* name, int period) {
     platform::Timer* t = platform::services().createTimer(parent);
     t->setObjectName(QLatin1String(name));
     t->setPeriod(period);
@@ -107,40 +65,49 @@ const char* const kFontSizeKeywords[] = {"Normal", "UpOne", "DownOne"};
 
 } // namespace
 
-QString secondsLabel(int milliseconds)
-{
+QString secondsLabel(int milliseconds) {
     return QString::number(qRound(milliseconds / 1000.0)) + QStringLiteral(" sec");
 }
 
-Window2::Window2() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+Window2::Window2() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Window2"));
     setWindowTitle(tr("Glimmora Setup"));
     setFixedSize(kWidth, kHeight);
 
-    StaticText2 = makeLabel(this, "StaticText2", tr("Part A On-Screen Time"), {23, 20, 179, 20}, true);
+    StaticText2 = makeLabel(this, "StaticText2", tr("Part A On-Screen Time"), {23, 20, 179, 20},
+                            Qt::AlignHCenter, true);
     ATime = makeValueLabel(this, "ATime", QStringLiteral("5 sec"), {217, 20, 60, 20});
-    StaticText1 = makeLabel(this, "StaticText1", QStringLiteral("1 sec"), {14, 40, 40, 20});
-    Medium = makeLabel(this, "Medium", QStringLiteral("5 sec"), {135, 40, 40, 20});
-    High = makeLabel(this, "High", QStringLiteral("10 sec"), {285, 40, 40, 20});
+    StaticText1 =
+        makeLabel(this, "StaticText1", QStringLiteral("1 sec"), {14, 40, 40, 20}, Qt::AlignHCenter, false);
+    Medium = makeLabel(this, "Medium", QStringLiteral("5 sec"), {135, 40, 40, 20}, Qt::AlignHCenter, false);
+    High = makeLabel(this, "High", QStringLiteral("10 sec"), {285, 40, 40, 20}, Qt::AlignHCenter, false);
     Slider1 = makeSlider(this, "Slider1", {24, 63, 291, 16}, 1000, 10000, 5000, 1);
     Kagi1 = makeButton(this, "Kagi1", tr("Support Tarnwell"), {19, 94, 130, 20});
     Time1 = makeValueLabel(this, "Time1", QStringLiteral("10 sec"), {203, 94, 80, 20});
-    StaticText3 = makeLabel(this, "StaticText3", tr("Period Between Part A Displays"), {17, 129, 296, 20}, true);
-    StaticText5 = makeLabel(this, "StaticText5", QStringLiteral("5 sec"), {6, 149, 50, 20});
-    StaticText4 = makeLabel(this, "StaticText4", QStringLiteral("10 sec"), {60, 149, 50, 20});
-    StaticText10 = makeLabel(this, "StaticText10", QStringLiteral("20 sec"), {168, 149, 50, 20});
-    StaticText6 = makeLabel(this, "StaticText6", QStringLiteral("30 sec"), {275, 149, 50, 20});
+    StaticText3 = makeLabel(this, "StaticText3", tr("Period Between Part A Displays"), {17, 129, 296, 20},
+                            Qt::AlignHCenter, true);
+    StaticText5 =
+        makeLabel(this, "StaticText5", QStringLiteral("5 sec"), {6, 149, 50, 20}, Qt::AlignHCenter, false);
+    StaticText4 =
+        makeLabel(this, "StaticText4", QStringLiteral("10 sec"), {60, 149, 50, 20}, Qt::AlignHCenter, false);
+    StaticText10 = makeLabel(this, "StaticText10", QStringLiteral("20 sec"), {168, 149, 50, 20},
+                             Qt::AlignHCenter, false);
+    StaticText6 =
+        makeLabel(this, "StaticText6", QStringLiteral("30 sec"), {275, 149, 50, 20}, Qt::AlignHCenter, false);
     Slider2 = makeSlider(this, "Slider2", {21, 171, 291, 16}, 5000, 30000, 20000, 20);
     Separator1 = makeSeparator(this, "Separator1", {22, 198, 291, 7});
-    StaticText15 = makeLabel(this, "StaticText15", tr("Part B On-Screen Time"), {23, 217, 179, 20}, true);
+    StaticText15 = makeLabel(this, "StaticText15", tr("Part B On-Screen Time"), {23, 217, 179, 20},
+                             Qt::AlignHCenter, true);
     BTime = makeValueLabel(this, "BTime", QStringLiteral("2 sec"), {217, 217, 60, 20});
-    StaticText16 = makeLabel(this, "StaticText16", QStringLiteral("1 sec"), {13, 234, 40, 20});
-    Medium1 = makeLabel(this, "Medium1", QStringLiteral("5 sec"), {134, 234, 40, 20});
-    High1 = makeLabel(this, "High1", QStringLiteral("10 sec"), {285, 234, 40, 20});
+    StaticText16 =
+        makeLabel(this, "StaticText16", QStringLiteral("1 sec"), {13, 234, 40, 20}, Qt::AlignHCenter, false);
+    Medium1 =
+        makeLabel(this, "Medium1", QStringLiteral("5 sec"), {134, 234, 40, 20}, Qt::AlignHCenter, false);
+    High1 = makeLabel(this, "High1", QStringLiteral("10 sec"), {285, 234, 40, 20}, Qt::AlignHCenter, false);
     Slider3 = makeSlider(this, "Slider3", {23, 256, 291, 16}, 1000, 10000, 5000, 1);
     Separator2 = makeSeparator(this, "Separator2", {22, 284, 291, 7});
-    StaticText14 = makeLabel(this, "StaticText14", tr("Font Size"), {224, 299, 88, 20}, true);
+    StaticText14 =
+        makeLabel(this, "StaticText14", tr("Font Size"), {224, 299, 88, 20}, Qt::AlignHCenter, true);
     TextColor = makeButton(this, "TextColor", tr("Set Text Color"), {12, 319, 115, 20});
     MyText = new QFrame(this);
     MyText->setObjectName(QStringLiteral("MyText"));
@@ -164,7 +131,9 @@ Window2::Window2() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt:
     GroupBox1 = new QGroupBox(tr("Selection Mode"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(19, 351, 196, 94);
-    GroupBox1->setFont(bold(GroupBox1->font()));
+    QFont groupFont = GroupBox1->font();
+    groupFont.setBold(true);
+    GroupBox1->setFont(groupFont);
     UseRandom = new QRadioButton(tr("Random"), GroupBox1);
     UseRandom->setObjectName(QStringLiteral("UseRandom"));
     UseRandom->setGeometry(32 - 19, 381 - 351, 167, 20);
@@ -211,8 +180,7 @@ Window2::Window2() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt:
     FontSize_Open();
 }
 
-void Window2::FontSize_Open()
-{
+void Window2::FontSize_Open() {
     for (int i = 0; i < 3; ++i) {
         if (equalsIgnoringCase(prefModule.MyFontSize, kFontSizeKeywords[i])) {
             FontSize->setCurrentIndex(i);
@@ -221,8 +189,7 @@ void Window2::FontSize_Open()
     }
 }
 
-void Window2::Event_Open()
-{
+void Window2::Event_Open() {
     placeWindow(this, prefModule.Window1Left + 20, y());
 
     // Each slider brings its value into range; its handler stores the result.
@@ -252,8 +219,9 @@ void Window2::Event_Open()
     Maintenance* maintenance = SingleInstance<Maintenance>::get();
     if (maintenance->rowCount() == 0) {
         platform::services().dialogs().message(
-            this, tr("There are no phrases loaded.  I will open the Phrase Maintenance window so that you can add "
-                     "phrases."));
+            this,
+            tr("There are no phrases loaded.  I will open the Phrase Maintenance window so that you can add "
+               "phrases."));
         FlashTimer->setMode(platform::Timer::Mode::Off);
         maintenance->show();
     }
@@ -276,44 +244,38 @@ void Window2::Event_Open()
     update();
 }
 
-void Window2::applyPeriodRule()
-{
+void Window2::applyPeriodRule() {
     const int least = Slider1->value() + Slider3->value() + 3000;
     if (least >= Slider2->value())
         Slider2->setValue(least);
 }
 
-void Window2::sliderChanged(QSlider* slider, QLabel* label, int& field, platform::Timer* timer)
-{
+void Window2::sliderChanged(QSlider* slider, QLabel* label, int& field, platform::Timer* timer) {
     applyPeriodRule();
     label->setText(secondsLabel(slider->value()));
     field = slider->value();
     timer->setPeriod(slider->value());
 }
 
-void Window2::Slider1_ValueChanged()
-{
+void Window2::Slider1_ValueChanged() {
     sliderChanged(Slider1, ATime, Module1.AOnscreenTime, AFlashTime);
 }
 
-void Window2::Slider2_ValueChanged()
-{
+void Window2::Slider2_ValueChanged() {
     sliderChanged(Slider2, Time1, Module1.PeriodBetweenFlashes, FlashTimer);
 }
 
-void Window2::Slider3_ValueChanged()
-{
+void Window2::Slider3_ValueChanged() {
     sliderChanged(Slider3, BTime, Module1.BOnScreenTime, PartBTurnOff);
 }
 
-void Window2::Kagi1_Action()
-{
+void Window2::Kagi1_Action() {
     platform::services().desktop().openUrl(QUrl(QStringLiteral(GLIMMORA_ORDER_URL)));
 }
 
-void Window2::TextColor_Action()
-{
-    if (const auto chosen = platform::services().dialogs().pickColor(this, Module1.myColor, tr("Select a Color")))
+void Window2::TextColor_Action() {
+    if (const auto chosen =
+            platform::services().dialogs().pickColor(this, Module1.myColor, tr("Select a Color")))
         Module1.myColor = *chosen;
     fillSample(Module1.myColor);
     prefModule.RGBcolor = QStringLiteral("%1,%2,%3")
@@ -322,8 +284,7 @@ void Window2::TextColor_Action()
                               .arg(Module1.myColor.blue());
 }
 
-void Window2::Win2Close_Action()
-{
+void Window2::Win2Close_Action() {
     Window1* control = SingleInstance<Window1>::get();
     control->MyRun->setEnabled(true);
     control->setDefaultButton(control->MyRun);
@@ -333,59 +294,50 @@ void Window2::Win2Close_Action()
     moveOutOfSight(this, x());
 }
 
-void Window2::MyBold_Action()
-{
+void Window2::MyBold_Action() {
     prefModule.MyFontBold = MyBold->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-void Window2::FontSize_Change()
-{
+void Window2::FontSize_Change() {
     const int item = FontSize->findText(FontSize->currentText(), Qt::MatchExactly);
     if (item >= 0 && item < 3)
         prefModule.MyFontSize = QLatin1String(kFontSizeKeywords[item]);
     ComboBox1->setFocus();
 }
 
-void Window2::UseRandom_Action()
-{
+void Window2::UseRandom_Action() {
     Module1.RandomSeqMode = QStringLiteral("Random");
 }
 
-void Window2::StepThrough_Action()
-{
+void Window2::StepThrough_Action() {
     Module1.RandomSeqMode = QStringLiteral("StepThrough");
 }
 
-QColor Window2::sampleColor() const
-{
+QColor Window2::sampleColor() const {
     return MyText->palette().color(QPalette::Window);
 }
 
-void Window2::fillSample(const QColor& color)
-{
+void Window2::fillSample(const QColor& color) {
     QPalette p = MyText->palette();
     p.setColor(QPalette::Window, color);
     MyText->setPalette(p);
 }
 
-void Window2::closeEvent(QCloseEvent* event)
-{
+void Window2::closeEvent(QCloseEvent* event) {
     // The window lives for the whole run; "Done" is the way out of it.
     event->ignore();
     Win2Close_Action();
 }
 
-void Window2::keyPressEvent(QKeyEvent* event)
-{
+void Window2::keyPressEvent(QKeyEvent* event) {
     if (m_defaults.press(event))
         return;
     QWidget::keyPressEvent(event);
 }
 
-void Window2::FlashTimer_Action()
-{
+void Window2::FlashTimer_Action() {
     FlashTimer->setPeriod(Slider2->value());
-    const PhraseList& phrases = Window1::Phrases;
+    const PhraseTable& phrases = Window1::Phrases;
     Module1.MyIndex += 1;
     if (Module1.MyIndex > Module1.LastN) {
         Module1.MyIndex = 0;
@@ -406,8 +358,8 @@ void Window2::FlashTimer_Action()
     if (row < 0 || row >= phrases.size())
         return;
     if (Module1.TablePointer == QLatin1String("Phrases")) {
-        Module1.MyPartA = phrases.at(row).partA;
-        Module1.MyPartB = phrases.at(row).partB;
+        Module1.MyPartA = phrases.partA(row).toString();
+        Module1.MyPartB = phrases.partB(row).toString();
         Module1.TheText = Module1.MyPartA;
     }
     AFlashTime->setMode(platform::Timer::Mode::Single);
@@ -415,21 +367,18 @@ void Window2::FlashTimer_Action()
     Module1.w->drawwindow();
 }
 
-void Window2::AFlashTime_Action()
-{
+void Window2::AFlashTime_Action() {
     Module1.w->Hide();
     PartB->setMode(platform::Timer::Mode::Single);
 }
 
-void Window2::PartB_Action()
-{
+void Window2::PartB_Action() {
     Module1.TheText = Module1.MyPartB;
     PartBTurnOff->setMode(platform::Timer::Mode::Single);
     Module1.w->Show();
     Module1.w->drawwindow();
 }
 
-void Window2::PartBTurnOff_Action()
-{
+void Window2::PartBTurnOff_Action() {
     Module1.w->Hide();
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Controls placed at fixed positions, as the program's windows lay them out.
+// Each gets its object name, so that it can be found by name.
+
+// A push button with a bold caption that Return presses only when it is made
+// the window's default button.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+
+// A plain-text label, vertically centred.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  Qt::Alignment horizontal, bool bold);
+
+// A horizontal separator line.
+QFrame* makeSeparator(QWidget* parent, const char* name, const QRect& geometry);
