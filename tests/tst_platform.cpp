@@ -194,6 +194,18 @@ void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
     QSignalSpy secondFired(&second, &platform::Timer::action);
     QVERIFY(secondFired.wait(2000));
     QCOMPARE(secondDue - firstDue, qint64(30) * 1000000);
+    // After a very late firing (a stalled machine) the chain counts from now,
+    // so that its timers do not all fire at once.
+    disconnect(&first, nullptr, this, nullptr);
+    connect(&first, &platform::Timer::action, this, [&] {
+        QTest::qSleep(250);
+        second.setMode(Mode::Single);
+        secondDue = second.dueNs();
+    });
+    first.setMode(Mode::Single);
+    const qint64 stalledDue = first.dueNs();
+    QVERIFY(secondFired.wait(3000));
+    QVERIFY(secondDue >= stalledDue + qint64(250 + 30) * 1000000);
     // Outside any action the period counts from now.
     const qint64 before = platform::QtTimer::nowNs();
     second.setMode(Mode::Single);

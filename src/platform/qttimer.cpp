@@ -8,6 +8,9 @@ namespace platform {
 
 namespace {
 constexpr qint64 kNsPerMs = 1000000;
+// A firing later than this (a stalled or suspended machine) no longer sets
+// the schedule of the timers its action starts: they count from now.
+constexpr qint64 kLongestLatenessNs = 200 * kNsPerMs;
 // While a timer's action runs: when that action was due.
 qint64 g_runningDueNs = -1;
 } // namespace
@@ -45,7 +48,9 @@ void QtTimer::setPeriod(int milliseconds)
 
 void QtTimer::arm()
 {
-    const qint64 from = g_runningDueNs >= 0 ? g_runningDueNs : nowNs();
+    const qint64 now = nowNs();
+    const bool onSchedule = g_runningDueNs >= 0 && now - g_runningDueNs <= kLongestLatenessNs;
+    const qint64 from = onSchedule ? g_runningDueNs : now;
     m_dueNs = from + m_period * kNsPerMs;
     wait();
 }

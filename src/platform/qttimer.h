@@ -12,7 +12,8 @@ namespace platform {
 //   handlers take (no drift);
 // - a timer switched on from within another timer's action counts its
 //   period from when that action was due, not from when its handler got
-//   round to it, so a chain of timers keeps to its schedule as well.
+//   round to it (unless that action came very late), so a chain of timers
+//   keeps to its schedule as well.
 class QtTimer final : public Timer {
     Q_OBJECT
 public:
