@@ -6,6 +6,7 @@
 #include "phrases/maintenance.h"
 #include "platform/fake/fakeservices.h"
 #include "settings/prefmodule.h"
+#include "settings/window2.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,6 +59,7 @@ void TestApp::init()
 void TestApp::cleanup()
 {
     delete window1();
+    delete SingleInstance<Window2>::existing();
     delete SingleInstance<Maintenance>::existing();
     m_app.reset();
     m_os.reset();

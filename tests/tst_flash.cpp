@@ -75,6 +75,8 @@ private slots:
     void continueShowsTheNextRowAtOnce_data();
     void continueShowsTheNextRowAtOnce();
     void pauseThenStopWithinASecond();
+    void continueDuringPartBIsNotCutShort();
+    void startRightAfterStopIsNotCutShort();
     void unknownModeIsRandomButContinueStaysHalted();
     void runOverAnEmptyListShowsNothing();
     void continueAfterTheTableWasCutDown();
@@ -351,6 +353,43 @@ void TestFlash::pauseThenStopWithinASecond()
     QVERIFY(control()->PauseContinue->isEnabled());
     QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Continue"));
     QCOMPARE(control()->MyRun->text(), QStringLiteral("Start"));
+}
+
+void TestFlash::continueDuringPartBIsNotCutShort()
+{
+    startApp(lettered(3), settingsWithMode("StepThrough"));
+    ready();
+    const qint64 t0 = clock().now();
+    click(control()->MyRun);
+    clock().advance(6600); // Part B of the first phrase on screen
+    click(control()->PauseContinue);
+    clock().advance(1000);
+    m_band->events.clear();
+    click(control()->PauseContinue); // Continue at 7600, while B0 would still show until 8100
+    QCOMPARE(Module1.TheText, QStringLiteral("A1"));
+    clock().advance(600);
+    QVERIFY(Module1.w->isVisible()); // not hidden by the first phrase's end of Part B
+    QCOMPARE(Module1.TheText, QStringLiteral("A1"));
+    clock().advance(9400);
+    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
+    QCOMPARE(m_band->events.mid(0, 2), (QStringList{at(12600) + " hide", at(13600) + " show B1"}));
+}
+
+void TestFlash::startRightAfterStopIsNotCutShort()
+{
+    startApp(lettered(3), settingsWithMode("StepThrough"));
+    ready();
+    const qint64 t0 = clock().now();
+    click(control()->MyRun);
+    clock().advance(5500); // Part A over, its Part B due at 6100
+    click(control()->MyRun); // Stop
+    clock().advance(100);
+    m_band->events.clear();
+    click(control()->MyRun); // Start again at 5600
+    clock().advance(8200);
+    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
+    QCOMPARE(m_band->events, (QStringList{at(5700) + " show A0", at(10700) + " hide", at(11700) + " show B0",
+                                          at(13700) + " hide"}));
 }
 
 void TestFlash::unknownModeIsRandomButContinueStaysHalted()

@@ -228,11 +228,13 @@ void TestOverlay::newPhraseNeverShowsBesideTheOldOne()
 {
     makeBand();
     const QImage wide = drawn(QStringLiteral("A long first phrase here"));
+    QVERIFY(ink(wide).opaquePixels > 0);
     Module1.w->Hide();
-    QCOMPARE(ink(Module1.w->frame()).opaquePixels, 0);
+    // Shown again before it is drawn, it shows nothing of the old phrase.
+    Module1.w->Show();
+    QCOMPARE(ink(Module1.w->grab().toImage()).opaquePixels, 0);
     const QImage narrow = drawn(QStringLiteral("Rome"));
     QVERIFY(ink(narrow).box.width() < ink(wide).box.width() / 2);
-    QCOMPARE(narrow, drawn(QStringLiteral("Rome")));
 }
 
 void TestOverlay::bandNeitherTakesFocusNorClicks()

@@ -24,6 +24,8 @@ class TestPhraseFile : public QObject {
 private slots:
     void readingRules_data();
     void readingRules();
+    void readingRulesFromAFile_data() { readingRules_data(); }
+    void readingRulesFromAFile();
     void roundTrip_data();
     void roundTrip();
     void writerFormat();
@@ -63,11 +65,16 @@ void TestPhraseFile::readingRules_data()
     QTest::newRow("first line empty") << QByteArray("\nFrance\tParis\n") << PhraseList{};
     QTest::newRow("UTF-8 byte-order mark dropped") << QByteArray("\xEF\xBB\xBFOslo\tNorway\n") << rows({{"Oslo", "Norway"}});
     QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("a\xFF" "b\tc\n") << rows({{"a\xEF\xBF\xBD" "b", "c"}});
+    QTest::newRow("unfinished character at the end")
+        << QByteArray("a\tb\xE2\x82") << rows({{"a", "b\xEF\xBF\xBD"}});
+    QTest::newRow("unfinished character before a line end")
+        << QByteArray("a\xE2\x82\tb\n") << rows({{"a\xEF\xBF\xBD\xEF\xBF\xBD", "b"}}); // one per byte
     QTest::newRow("NUL bytes are text") << QByteArray("a\0b\tc\n", 6) << PhraseList{Phrase{QString::fromUtf8("a\0b", 3), QStringLiteral("c")}};
     const QString utf16 = QString::fromUtf8("北京\t中国\r\nKyiv\tУкраїна\r\n");
     QByteArray le("\xFF\xFE");
     le.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     QTest::newRow("UTF-16 with byte-order mark") << le << rows({{"北京", "中国"}, {"Kyiv", "Україна"}});
+    QTest::newRow("UTF-16 with an odd last byte") << le + QByteArray("x", 1) << rows({{"北京", "中国"}, {"Kyiv", "Україна"}, {"\xEF\xBF\xBD", ""}});
 }
 
 void TestPhraseFile::readingRules()
@@ -75,6 +82,23 @@ void TestPhraseFile::readingRules()
     QFETCH(QByteArray, file);
     QFETCH(PhraseList, expected);
     QCOMPARE(PhraseFile::parse(file).toList(), expected);
+}
+
+void TestPhraseFile::readingRulesFromAFile()
+{
+    // Reading a file decodes it piece by piece: the same rules must hold.
+    QFETCH(QByteArray, file);
+    QFETCH(PhraseList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    PhraseTable rows;
+    QString error;
+    QVERIFY(PhraseFile::read(path, rows, &error));
+    QCOMPARE(rows.toList(), expected);
 }
 
 void TestPhraseFile::roundTrip_data()

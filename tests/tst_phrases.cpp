@@ -7,6 +7,7 @@
 #include "phrases/maintenance.h"
 #include "phrases/phrasetablemodel.h"
 #include "platform/fake/fakeservices.h"
+#include "settings/window2.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +67,9 @@ private slots:
     void loadFileCancelledKeepsTable();
     void saveFileWritesTableInItsOrder();
     void failedSaveKeepsTableAndTells();
+    void secondFailedCloseGoesAhead();
+    void unreadableStoreFileIsNotReplaced();
+    void quitWaitsForATableThatCouldNotBeSaved();
     void emptyStoreFileAtStartUpShowsTheWindow();
     void modelPassesTheModelTester();
     void millionRows();
@@ -95,6 +100,8 @@ void TestPhrases::init()
 
 void TestPhrases::cleanup()
 {
+    delete SingleInstance<Window1>::existing();
+    delete SingleInstance<Window2>::existing();
     delete SingleInstance<Maintenance>::existing();
     m_os.reset();
     m_dir.reset();
@@ -383,9 +390,12 @@ void TestPhrases::loadFile_data()
     QTest::newRow("three columns") << QByteArray("a\tb\tc\n") << PhraseList{{"a", "b"}} << "1";
     QTest::newRow("first line empty") << QByteArray("\nx\ty\n") << PhraseList{} << "";
     QByteArray many;
-    for (int i = 1234; i > 0; --i)
+    PhraseList manyRows;
+    for (int i = 1234; i > 0; --i) {
         many += "w" + QByteArray::number(i) + "\tm\n";
-    QTest::newRow("1234 lines in file order") << many << PhraseFile::parse(many).toList() << "1,234";
+        manyRows.append({QStringLiteral("w%1").arg(i), QStringLiteral("m")});
+    }
+    QTest::newRow("1234 lines in file order") << many << manyRows << "1,234";
 }
 
 void TestPhrases::loadFile()
@@ -461,17 +471,59 @@ void TestPhrases::failedSaveKeepsTableAndTells()
     m->AddWord->click();
     QFile::remove(storePath());
     QVERIFY(QDir().mkpath(storePath())); // a folder where the file should be
-    m->show();
     QVERIFY(!m->close());
-    QVERIFY(!m->isVisible());
+    QVERIFY(m->isVisible()); // open, so that the table can be kept with "Save File"
     QCOMPARE(SingleInstance<Maintenance>::existing(), m);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(storePath())));
     QCOMPARE(m->rowCount(), 4);
     QCOMPARE(Window1::Phrases.size(), 4); // the flash cycle still gets the edits
+    // Once the folder is gone, the next close saves.
     QVERIFY(QDir().rmdir(storePath()));
     QVERIFY(m->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
+}
+
+void TestPhrases::secondFailedCloseGoesAhead()
+{
+    writeStore(numbered(3));
+    Maintenance* m = open();
+    m->UseDefaultList->click();
+    QFile::remove(storePath());
+    QVERIFY(QDir().mkpath(storePath()));
+    QVERIFY(!m->close());
+    QVERIFY(m->close()); // warned once: now it closes
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
+    QVERIFY(m_os->fakeDialogs.messages.last().contains(QStringLiteral("lost")));
+    QCOMPARE(Window1::Phrases.size(), 193);
+}
+
+void TestPhrases::unreadableStoreFileIsNotReplaced()
+{
+    // A folder stands where the store file should be: it exists but cannot be read.
+    QVERIFY(QDir().mkpath(storePath()));
+    Maintenance* m = open();
+    QCOMPARE(m->rowCount(), 193);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY(m->close()); // unchanged: nothing to save, nothing to tell
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QCOMPARE(Window1::Phrases.size(), 193);
+}
+
+void TestPhrases::quitWaitsForATableThatCouldNotBeSaved()
+{
+    App app;
+    app.Event_Open();
+    Maintenance* m = SingleInstance<Maintenance>::existing();
+    m->UseDefaultList->click(); // a change to save
+    QFile::remove(storePath());
+    QVERIFY(QDir().mkpath(storePath()));
+    Window1* control = SingleInstance<Window1>::existing();
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QVERIFY(!control->close()); // the quit stops: the table is still to be kept
+    QVERIFY(control->isVisible());
+    QVERIFY(m->isVisible());
+    QCOMPARE(quitting.count(), 0);
 }
 
 void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
@@ -486,7 +538,6 @@ void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
     QCOMPARE(m->rowCount(), 0);
     QCOMPARE(Module1.LastN, -1);
     QVERIFY(Window1::Phrases.isEmpty());
-    delete SingleInstance<Window1>::existing();
 }
 
 void TestPhrases::modelPassesTheModelTester()

@@ -18,7 +18,7 @@ private slots:
     void repeatingKeepsItsSchedule();
     void switchingOnAgainRestartsTheWait();
     void offCancelsTheNextFiring();
-    void periodChangeWhileRunningRestartsFromNow();
+    void periodChangeInItsOwnActionCountsFromThatFiring();
     void timersFireInTimeOrderAndHandlersSeeTheirOwnMoment();
     void handlerMayStartAnotherTimerDueInTheSameAdvance();
     void timerDeletedWhileArmedIsForgotten();
@@ -86,7 +86,7 @@ void TestPlatform::offCancelsTheNextFiring()
     QCOMPARE(fired.count(), 2);
 }
 
-void TestPlatform::periodChangeWhileRunningRestartsFromNow()
+void TestPlatform::periodChangeInItsOwnActionCountsFromThatFiring()
 {
     // A run's first phrase comes 100 ms after Start; the handler then sets the
     // real period, and the next phrase is one period after that firing.
@@ -206,6 +206,24 @@ void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
     const qint64 stalledDue = first.dueNs();
     QVERIFY(secondFired.wait(3000));
     QVERIFY(secondDue >= stalledDue + qint64(250 + 30) * 1000000);
+    // A repeating timer that changes its period in its own action counts
+    // the new period from that firing.
+    platform::QtTimer flash;
+    flash.setPeriod(20);
+    qint64 firedDue = 0;
+    qint64 nextDue = 0;
+    connect(&flash, &platform::Timer::action, this, [&] {
+        if (firedDue)
+            return;
+        firedDue = flash.dueNs() - qint64(20) * 1000000; // the schedule moved on already
+        QTest::qSleep(10);
+        flash.setPeriod(40);
+        nextDue = flash.dueNs();
+    });
+    flash.setMode(Mode::Multiple);
+    QTRY_VERIFY_WITH_TIMEOUT(nextDue != 0, 2000);
+    flash.setMode(Mode::Off);
+    QCOMPARE(nextDue - firedDue, qint64(40) * 1000000);
     // Outside any action the period counts from now.
     const qint64 before = platform::QtTimer::nowNs();
     second.setMode(Mode::Single);

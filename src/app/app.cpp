@@ -17,27 +17,23 @@ namespace {
 App* g_app = nullptr;
 }
 
-App::App()
-{
+App::App() {
     g_app = this;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
-App::~App()
-{
+App::~App() {
     Event_Close();
     delete Module1.w;
     Module1.w = nullptr;
     g_app = nullptr;
 }
 
-App* App::instance()
-{
+App* App::instance() {
     return g_app;
 }
 
-void App::Event_Open()
-{
+void App::Event_Open() {
     loadPrefs();
 
     const QSize usable = platform::services().screen().usableSize();
@@ -73,16 +69,14 @@ void App::Event_Open()
     QTimer::singleShot(0, Module1.w, &MyOverlayWindowMBS::prepareText);
 }
 
-void App::Event_Close()
-{
+void App::Event_Close() {
     if (m_closed)
         return;
     m_closed = true;
     savePrefs();
 }
 
-void App::CreateWindow()
-{
+void App::CreateWindow() {
     platform::Services& os = platform::services();
     Module1.w = new MyOverlayWindowMBS(os.screen().translucentWindows());
     const QRect band = OverlayLayout::bandGeometry(Module1.UserScreenWidth, Module1.UserScreenHeight);
@@ -90,14 +84,17 @@ void App::CreateWindow()
         os.dialogs().message(nullptr, tr("Can't create overlay window!"));
 }
 
-void App::quitApplication()
-{
-    // The platform closes the remaining windows; each runs its own close handling.
+bool App::quitApplication() {
+    // The remaining windows are closed first, each running its own close
+    // handling. One that refuses (its table could not be saved) stops the quit.
     // The setup window holds nothing to save and lives until the end.
+    bool allClosed = true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != Module1.w && w != SingleInstance<Window1>::existing() && w != SingleInstance<Window2>::existing() &&
-            w->isWindow())
-            w->close();
+        if (w != Module1.w && w != SingleInstance<Window1>::existing() &&
+            w != SingleInstance<Window2>::existing() && w->isWindow() && !w->close())
+            allClosed = false;
     }
-    QCoreApplication::quit();
+    if (allClosed)
+        QCoreApplication::quit();
+    return allClosed;
 }

@@ -21,7 +21,8 @@ public:
 
     // Quits: closes the other windows (so that they save what they hold),
     // then leaves the event loop. Closing the control window does the same.
-    static void quitApplication();
+    // False, without quitting, when a window refused to close.
+    static bool quitApplication();
 
     // The one App, if it exists.
     static App* instance();

@@ -42,8 +42,9 @@ public:
     void clear();
     void reserve(qsizetype rows, qsizetype characters);
 
-    // Sorts by Part A ignoring case (each character folded on its own, as
-    // QString::compare with Qt::CaseInsensitive does); rows with equal Part A
+    // Sorts by Part A ignoring case: each UTF-16 unit is case-folded on its
+    // own, which for text within the Basic Multilingual Plane orders as
+    // QString::compare with Qt::CaseInsensitive does. Rows with equal Part A
     // keep their order.
     void sortByPartA();
 

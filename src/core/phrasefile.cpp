@@ -21,15 +21,25 @@ namespace {
 
 // The decoder for a file that begins with these bytes: UTF-16 when it has a
 // UTF-16 byte-order mark, else UTF-8. Either drops a byte-order mark.
-QStringDecoder decoderFor(QByteArrayView start)
-{
-    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16);
-    return QStringDecoder(QStringDecoder::Utf8);
-}
+// A decoder that can tell whether bytes of an unfinished character are left
+// over at the end of the input.
+class FileDecoder : public QStringDecoder {
+public:
+    explicit FileDecoder(QByteArrayView start)
+        : QStringDecoder(start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")
+                             ? QStringDecoder::Utf16
+                             : QStringDecoder::Utf8) {}
 
-PhraseTable rowsOf(QString text)
-{
+    // Ends the decoding at `at`: an unfinished character at the end of the
+    // file becomes U+FFFD rather than vanish.
+    QChar* finish(QChar* at) const {
+        if (state.remainingChars > 0)
+            *at++ = QChar::ReplacementCharacter;
+        return at;
+    }
+};
+
+PhraseTable rowsOf(QString text) {
     // The rows point into the text itself: nothing is copied per row.
     QList<PhraseTable::Entry> rows;
     const QStringView all(text);
@@ -68,7 +78,7 @@ PhraseTable rowsOf(QString text)
         }
         rows.append(e);
         pos = end + 1;
-        if (all[end] == u'\r' && pos < n && all[pos] == u'\n')
+        if (end < n && all[end] == u'\r' && pos < n && all[pos] == u'\n')
             ++pos;
     }
     if (rows.capacity() > rows.size() + rows.size() / 4 + 16)
@@ -78,17 +88,18 @@ PhraseTable rowsOf(QString text)
 
 } // namespace
 
-PhraseTable parse(QByteArrayView data)
-{
-    QStringDecoder decoder = decoderFor(data.first(std::min<qsizetype>(data.size(), 2)));
-    return rowsOf(decoder(data));
+PhraseTable parse(QByteArrayView data) {
+    FileDecoder decoder(data.first(std::min<qsizetype>(data.size(), 2)));
+    QString text(data.size() + 4, Qt::Uninitialized);
+    QChar* at = decoder.finish(decoder.appendToBuffer(text.data(), data));
+    text.truncate(at - text.constData());
+    return rowsOf(std::move(text));
 }
 
 namespace {
 
 // Appends a part as UTF-8 at out; a lone surrogate becomes U+FFFD.
-char* appendUtf8(char* out, QStringView part)
-{
+char* appendUtf8(char* out, QStringView part) {
     const char16_t* p = part.utf16();
     const char16_t* const end = p + part.size();
     while (p < end) {
@@ -138,8 +149,7 @@ namespace {
 
 // Encodes the rows piece by piece into a small buffer handed to `sink`,
 // so that writing a large table needs no copy of it in memory.
-bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, qsizetype)>& sink)
-{
+bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, qsizetype)>& sink) {
     constexpr qsizetype kPiece = 1 << 20;
     std::vector<char> buffer(static_cast<size_t>(kPiece));
     char* const begin = buffer.data();
@@ -155,8 +165,12 @@ bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, q
             at = begin;
             if (most > kPiece) {
                 // A single huge row is encoded on its own.
-                const QByteArray line = a.toUtf8() + '\t' + b.toUtf8() + '\n';
-                if (!sink(line.constData(), line.size()))
+                std::vector<char> line(static_cast<size_t>(most));
+                char* end = appendUtf8(line.data(), a);
+                *end++ = '\t';
+                end = appendUtf8(end, b);
+                *end++ = '\n';
+                if (!sink(line.data(), end - line.data()))
                     return false;
                 continue;
             }
@@ -171,8 +185,7 @@ bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, q
 
 } // namespace
 
-QByteArray serialize(const PhraseTable& rows)
-{
+QByteArray serialize(const PhraseTable& rows) {
     QByteArray out;
     encodeRows(rows, [&](const char* data, qsizetype size) {
         out.append(data, size);
@@ -181,8 +194,7 @@ QByteArray serialize(const PhraseTable& rows)
     return out;
 }
 
-bool read(const QString& path, PhraseTable& rows, QString* error)
-{
+bool read(const QString& path, PhraseTable& rows, QString* error) {
     const auto failed = [&](const QString& reason) {
         if (error)
             *error = reason;
@@ -196,50 +208,53 @@ bool read(const QString& path, PhraseTable& rows, QString* error)
     // Decoded piece by piece straight into the table's text, so that the
     // file's bytes are never held whole beside it.
     constexpr qint64 kPiece = 1 << 20;
+    // A byte gives at most one UTF-16 unit; four more leave room for the
+    // units of a character whose bytes span two pieces, and for the ending.
+    constexpr qsizetype kSlack = 4;
     QByteArray piece;
-    QStringDecoder decoder = decoderFor(file.peek(2));
-    QString text(file.size() + 1, Qt::Uninitialized); // a byte gives at most one UTF-16 unit
+    FileDecoder decoder(file.peek(2));
+    QString text(file.size() + kSlack, Qt::Uninitialized);
     QChar* at = text.data();
     for (;;) {
         piece = file.read(kPiece);
         if (piece.isEmpty())
             break;
-        if (at - text.constData() + piece.size() > text.size()) {
+        const qsizetype used = at - text.constData();
+        if (used + piece.size() + kSlack > text.size()) {
             // The file grew while being read.
-            const qsizetype used = at - text.constData();
-            text.resize(used + piece.size());
+            text.resize(used + piece.size() + kSlack);
             at = text.data() + used;
         }
         at = decoder.appendToBuffer(at, piece);
     }
     if (file.error() != QFileDevice::NoError)
         return failed(file.errorString());
+    at = decoder.finish(at);
     text.truncate(at - text.constData());
     rows = rowsOf(std::move(text));
     return true;
 }
 
-QString write(const QString& path, const PhraseTable& rows)
-{
+QString write(const QString& path, const PhraseTable& rows) {
     return writeFileAtomically(path, [&](QIODevice& out) {
-        return encodeRows(rows, [&](const char* data, qsizetype size) { return out.write(data, size) == size; });
+        return encodeRows(rows,
+                          [&](const char* data, qsizetype size) { return out.write(data, size) == size; });
     });
 }
 
 } // namespace PhraseFile
 
-QString cleanPart(const QString& part)
-{
+QString cleanPart(const QString& part) {
     QString clean = part;
     for (QChar& c : clean) {
-        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = u' ';
     }
     return clean;
 }
 
-QString formatRowCount(qint64 count)
-{
+QString formatRowCount(qint64 count) {
     if (count == 0)
         return QString();
     QString digits = QString::number(count < 0 ? -count : count);

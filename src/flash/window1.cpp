@@ -71,8 +71,8 @@ void Window1::Event_Moved() {
     prefModule.Window1Left = geometry().left();
 }
 
-void Window1::Event_Close() {
-    App::quitApplication();
+bool Window1::Event_Close() {
+    return App::quitApplication();
 }
 
 void Window1::MyRun_Action() {
@@ -108,8 +108,10 @@ void Window1::PauseContinue_Action() {
         setup->FlashTimer->setMode(platform::Timer::Mode::Off);
     } else {
         PauseContinue->setText(tr("Pause"));
-        // A new phrase at once, taken from the maintenance window's table.
-        const PhraseTable& table = SingleInstance<Maintenance>::get()->model()->rows();
+        // A new phrase at once, taken from the maintenance window's table
+        // (or, when that window has been closed, the same rows as handed over).
+        const Maintenance* maintenance = SingleInstance<Maintenance>::existing();
+        const PhraseTable& table = maintenance ? maintenance->model()->rows() : Phrases;
         std::optional<qsizetype> row;
         if (Module1.RandomSeqMode.compare(QLatin1String("StepThrough"), Qt::CaseInsensitive) == 0) {
             Module1.MyIndex += 1;
@@ -131,6 +133,7 @@ void Window1::PauseContinue_Action() {
                 Module1.MyPartA = table.partA(*row).toString();
                 Module1.MyPartB = table.partB(*row).toString();
                 Module1.TheText = Module1.MyPartA;
+                setup->endEarlierPhrase();
                 setup->AFlashTime->setMode(platform::Timer::Mode::Single);
                 Module1.w->Show();
                 Module1.w->drawwindow();
@@ -171,8 +174,8 @@ void Window1::moveEvent(QMoveEvent* event) {
 
 void Window1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        Event_Close();
+    if (event->isAccepted() && !Event_Close())
+        event->ignore();
 }
 
 void Window1::keyPressEvent(QKeyEvent* event) {

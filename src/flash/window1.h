@@ -50,7 +50,7 @@ protected:
 
 private:
     void Event_Moved();
-    void Event_Close();
+    bool Event_Close();
 
     DefaultButtons m_defaults;
 };

@@ -108,6 +108,13 @@ void Maintenance::Wordwell_Open() {
 void Maintenance::Event_Open() {
     getPlistDictionary();
     showCount();
+    // From here on, any change of the table counts as the user's.
+    m_changed = false;
+    const auto changed = [this] { m_changed = true; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
 }
 
 QString Maintenance::storeFilePath() {
@@ -130,11 +137,14 @@ void Maintenance::getPlistDictionary() {
         if (PhraseFile::read(path, rows, &error)) {
             m_model->setRows(std::move(rows));
         } else {
-            // The file is there but cannot be read: it is left as it is, and
-            // the built-in list serves meanwhile.
+            // The file is there but cannot be read: the built-in list serves
+            // meanwhile, and the file is not replaced by it.
+            m_storeUnreadable = true;
             platform::services().dialogs().message(
-                this, tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used instead.")
-                          .arg(QDir::toNativeSeparators(path), error));
+                this,
+                tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
+                   "file is not replaced unless you change the table.")
+                    .arg(QDir::toNativeSeparators(path), error));
             UseDefaultList->click();
         }
     } else {
@@ -145,14 +155,15 @@ void Maintenance::getPlistDictionary() {
 }
 
 bool Maintenance::savePlistDictionary() {
-    const QString path = storeFilePath();
-    const QString error = PhraseFile::write(path, m_model->rows());
-    if (error.isEmpty())
-        return true;
-    platform::services().dialogs().message(
-        this,
-        tr("The phrase table could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
-    return false;
+    const QString error = PhraseFile::write(storeFilePath(), m_model->rows());
+    if (!error.isEmpty())
+        platform::services().dialogs().message(this, saveFailure(error));
+    return error.isEmpty();
+}
+
+QString Maintenance::saveFailure(const QString& reason) const {
+    return tr("The phrase table could not be saved to \"%1\": %2")
+        .arg(QDir::toNativeSeparators(storeFilePath()), reason);
 }
 
 void Maintenance::CopyToListBox() {
@@ -250,9 +261,25 @@ bool Maintenance::Event_Close() {
         platform::services().dialogs().message(
             this, tr("There are no phrases loaded.  I will use the default phrases."));
     }
-    const bool saved = savePlistDictionary();
+    QString error;
+    if (!m_storeUnreadable || m_changed)
+        error = PhraseFile::write(storeFilePath(), m_model->rows());
     CopyToListBox();
-    return saved;
+    if (error.isEmpty())
+        return true;
+    if (m_keptAfterFailedSave) {
+        platform::services().dialogs().message(this, saveFailure(error) + u'\n' +
+                                                         tr("The changes made to the table are lost."));
+        return true;
+    }
+    // The first time, the window stays open, so that the user can keep the
+    // table elsewhere with "Save File".
+    m_keptAfterFailedSave = true;
+    platform::services().dialogs().message(
+        this, saveFailure(error) + u'\n' +
+                  tr("This window stays open so that you can keep the table with Save File. Closing it again "
+                     "discards the changes."));
+    return false;
 }
 
 void Maintenance::closeEvent(QCloseEvent* event) {
@@ -260,10 +287,9 @@ void Maintenance::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The table could not be saved: the window stays (hidden) so that the
-    // table is not lost, and the next close tries again.
     event->ignore();
-    hide();
+    show();
+    raise();
 }
 
 void Maintenance::keyPressEvent(QKeyEvent* event) {

@@ -28,6 +28,7 @@ public:
     void getPlistDictionary();
     // Writes the table to the store file; false (after telling the user) when that failed.
     bool savePlistDictionary();
+    QString saveFailure(const QString& reason) const;
     // Hands the table to the flash cycle's run-time list.
     void CopyToListBox();
     // "Load File" and "Save File".
@@ -79,4 +80,7 @@ private:
 
     PhraseTableModel* m_model = nullptr;
     DefaultButtons m_defaults;
+    bool m_changed = false;             // the user changed the table since it was loaded
+    bool m_storeUnreadable = false;     // the store file exists but could not be read
+    bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
 };

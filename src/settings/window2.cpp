@@ -362,9 +362,17 @@ void Window2::FlashTimer_Action() {
         Module1.MyPartB = phrases.partB(row).toString();
         Module1.TheText = Module1.MyPartA;
     }
+    endEarlierPhrase();
     AFlashTime->setMode(platform::Timer::Mode::Single);
     Module1.w->Show();
     Module1.w->drawwindow();
+}
+
+void Window2::endEarlierPhrase() {
+    // A phrase left unfinished by Stop or Pause must not show its Part B, or
+    // hide the band, in the middle of the phrase that starts now.
+    PartB->setMode(platform::Timer::Mode::Off);
+    PartBTurnOff->setMode(platform::Timer::Mode::Off);
 }
 
 void Window2::AFlashTime_Action() {

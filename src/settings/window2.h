@@ -84,6 +84,9 @@ public:
     void PartB_Action();
     void PartBTurnOff_Action();
 
+    // Cancels what is left of the phrase before: called as a new one starts.
+    void endEarlierPhrase();
+
     QColor sampleColor() const;
 
 protected:

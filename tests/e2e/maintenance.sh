@@ -39,7 +39,7 @@ rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + 205)) +repage -scale 400%
 
 wmctrl -c "Flash Text Maintenance"
 wait_until 10 grep -q . "$E2E_CONFIG/glimmora4.txt" || fail "closing the window did not save the table"
-[ "$(cat "$E2E_CONFIG/glimmora4.txt")" = "$(printf 'Spain\tMadrid')" ] ||
+printf 'Spain\tMadrid\n' | cmp -s - "$E2E_CONFIG/glimmora4.txt" ||
     fail "the store file holds: $(od -c "$E2E_CONFIG/glimmora4.txt" | head -3)"
 
 wmctrl -c Glimmora

@@ -14,6 +14,10 @@ class FakeTimer;
 // order of their due times, while the test advances the clock.
 class ManualClock {
 public:
+    ManualClock() = default;
+    ~ManualClock();
+    Q_DISABLE_COPY_MOVE(ManualClock)
+
     qint64 now() const { return m_now; }
 
     // Moves the clock forward by ms milliseconds, firing every timer that
@@ -50,7 +54,7 @@ private:
     void arm();
     void fire();
 
-    ManualClock& m_clock;
+    ManualClock* m_clock; // none once the clock is gone: the timer then stays off
     Mode m_mode = Mode::Off;
     int m_period = 0;
     qint64 m_due = 0;
