@@ -83,6 +83,8 @@ public:
 private:
     QStringView part(qsizetype at, qsizetype length) const { return QStringView(m_text).sliced(at, length); }
     qsizetype store(QStringView text);
+    // Points a part (its place and length) at a new copy of text.
+    void replace(qsizetype& at, qsizetype& length, QStringView text);
     void compactIfWasteful();
 
     QString m_text;

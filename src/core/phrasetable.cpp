@@ -41,22 +41,24 @@ void PhraseTable::append(QStringView partA, QStringView partB)
     m_rows.append(e);
 }
 
+void PhraseTable::replace(qsizetype& at, qsizetype& length, QStringView text)
+{
+    m_unused += length;
+    length = text.size();
+    at = store(text);
+    compactIfWasteful();
+}
+
 void PhraseTable::setPartA(qsizetype row, QStringView text)
 {
     Entry& e = m_rows[row];
-    m_unused += e.aLength;
-    e.aLength = text.size();
-    e.a = store(text);
-    compactIfWasteful();
+    replace(e.a, e.aLength, text);
 }
 
 void PhraseTable::setPartB(qsizetype row, QStringView text)
 {
     Entry& e = m_rows[row];
-    m_unused += e.bLength;
-    e.bLength = text.size();
-    e.b = store(text);
-    compactIfWasteful();
+    replace(e.b, e.bLength, text);
 }
 
 void PhraseTable::remove(qsizetype first, qsizetype count)
