@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,6 +36,7 @@ private slots:
     void loadPrefs();
     void roundTripThroughStartUpAndQuit();
     void settingsThatCannotBeSavedAreReported();
+    void shutdownWritesTheSettingsOnce();
     void layoutAndTimers();
     void periodRule();
     void periodSliderCannotGoBelowTheSum();
@@ -181,6 +183,21 @@ void TestSetup::settingsThatCannotBeSavedAreReported()
     savePrefs();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(settingsPath())));
+}
+
+void TestSetup::shutdownWritesTheSettingsOnce()
+{
+    // Each attempt to write an unwritable settings file tells the user: one
+    // message means one attempt, however the quit was signalled.
+    auto app = std::make_unique<App>();
+    app->Event_Open();
+    QDir().mkpath(settingsPath());
+    QTimer::singleShot(0, SingleInstance<Window1>::existing(), &QWidget::close);
+    QApplication::exec(); // aboutToQuit runs the close handler
+    app->Event_Close();
+    app.reset(); // and so would the destructor
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("glimmora3.txt")));
 }
 
 void TestSetup::layoutAndTimers()
