@@ -25,12 +25,12 @@
 
 namespace {
 
-// A label showing a slider's time, in bold Arial.
+// A label showing a slider's time, in bold Arial, or the usual font where
+// there is no Arial.
 QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    QLabel* l = makeLabel(parent, name, text, geometry, Qt::AlignHCenter, false);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(l->font().pointSizeF());
-    f.setBold(true);
+    QLabel* l = makeLabel(parent, name, text, geometry, Qt::AlignHCenter, true);
+    QFont f = l->font();
+    f.setFamilies({QStringLiteral("Arial"), f.family()});
     l->setFont(f);
     return l;
 }
