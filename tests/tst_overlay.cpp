@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -245,6 +246,14 @@ void TestOverlay::bandNeitherTakesFocusNorClicks()
     QVERIFY(w->windowFlags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(w->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!w->close()); // it lives until the program ends
+    // ...and does not hold up a quit while it shows a phrase.
+    drawn(QStringLiteral("Paris"));
+    QWidget control;
+    control.show();
+    QTimer::singleShot(0, &control, [] { QVERIFY(App::quitApplication()); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard
+    QCOMPARE(QApplication::exec(), 0);
     QWidget other;
     other.show();
     other.activateWindow();

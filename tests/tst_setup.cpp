@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -480,6 +481,13 @@ void TestSetup::setupButtonPlacesTheWindow()
     setup->close();
     QCOMPARE(SingleInstance<Window2>::existing(), setup);
     QVERIFY(!setup->isVisible());
+    // A quit with the setup window showing is not held up by it.
+    control->Setup->click();
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, control, &QWidget::close);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(quitting.count(), 1);
 }
 
 void TestSetup::emptyTableAtStartUp()

@@ -15,10 +15,17 @@
 
 namespace {
 App* g_app = nullptr;
+bool g_quitting = false;
+}
+
+bool App::isQuitting()
+{
+    return g_quitting;
 }
 
 App::App() {
     g_app = this;
+    g_quitting = false;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
@@ -94,7 +101,9 @@ bool App::quitApplication() {
             w != SingleInstance<Window2>::existing() && w->isWindow() && !w->close())
             allClosed = false;
     }
-    if (allClosed)
+    if (allClosed) {
+        g_quitting = true;
         QCoreApplication::quit();
+    }
     return allClosed;
 }

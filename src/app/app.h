@@ -23,6 +23,9 @@ public:
     // then leaves the event loop. Closing the control window does the same.
     // False, without quitting, when a window refused to close.
     static bool quitApplication();
+    // True once quitting has begun: windows that otherwise refuse to close
+    // (the band, the setup window) then let the platform close them.
+    static bool isQuitting();
 
     // The one App, if it exists.
     static App* instance();

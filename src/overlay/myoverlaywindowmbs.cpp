@@ -2,9 +2,11 @@
 
 #include "drawcode.h"
 
+#include "app/app.h"
 #include "app/module1.h"
 
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -83,6 +85,13 @@ void MyOverlayWindowMBS::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::transparent);
     if (!m_frame.isNull())
         painter.drawImage(QPointF(0, 0), m_frame);
+}
+
+void MyOverlayWindowMBS::closeEvent(QCloseEvent* event)
+{
+    // The band lives until the program ends; a window manager's close is refused.
+    if (!App::isQuitting())
+        event->ignore();
 }
 
 void MyOverlayWindowMBS::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #include "window2.h"
 
 #include "addresses.h"
+#include "app/app.h"
 #include "app/controls.h"
 #include "app/module1.h"
 #include "app/windows.h"
@@ -325,6 +326,8 @@ void Window2::fillSample(const QColor& color) {
 
 void Window2::closeEvent(QCloseEvent* event) {
     // The window lives for the whole run; "Done" is the way out of it.
+    if (App::isQuitting())
+        return;
     event->ignore();
     Win2Close_Action();
 }

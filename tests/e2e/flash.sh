@@ -76,7 +76,7 @@ xdotool keyup Down
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the other program lost the focus"
 
 # Quitting writes the settings file: the eight lines, the position kept.
-wmctrl -c Glimmora
+wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
 [ "$(head -n 1 "$E2E_CONFIG/glimmora3.txt")" = "#Window1Position 100,40" ] ||

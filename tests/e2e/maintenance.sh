@@ -37,12 +37,12 @@ rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + 205)) +repage -scale 400%
     tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9')
 [ "$rows" = "1" ] || fail "the row count reads '$rows' after adding one row"
 
-wmctrl -c "Flash Text Maintenance"
+wmctrl -F -c "Flash Text Maintenance"
 wait_until 10 grep -q . "$E2E_CONFIG/glimmora4.txt" || fail "closing the window did not save the table"
 printf 'Spain\tMadrid\n' | cmp -s - "$E2E_CONFIG/glimmora4.txt" ||
     fail "the store file holds: $(od -c "$E2E_CONFIG/glimmora4.txt" | head -3)"
 
-wmctrl -c Glimmora
+wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
 echo "e2e maintenance: passed"

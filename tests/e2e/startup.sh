@@ -25,7 +25,7 @@ shot=$(screenshot startup.png)
 [ "$(pixel "$shot" 600 500)" = "255,255,255" ] || fail "something is drawn in the middle of the screen"
 
 # Close it as a user does, with the window manager's close.
-wmctrl -c Glimmora
+wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end after its window was closed"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS; log: $(cat "$E2E_TMP/app.log")"
 echo "e2e startup: passed"
