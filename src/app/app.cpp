@@ -41,6 +41,7 @@ App* App::instance() {
 }
 
 void App::Event_Open() {
+    m_opened = true;
     loadPrefs();
 
     const QSize usable = platform::services().screen().usableSize();
@@ -77,7 +78,8 @@ void App::Event_Open() {
 }
 
 void App::Event_Close() {
-    if (m_closed)
+    // Settings that were never loaded are not written over the file.
+    if (m_closed || !m_opened)
         return;
     m_closed = true;
     savePrefs();

@@ -31,5 +31,6 @@ public:
     static App* instance();
 
 private:
+    bool m_opened = false;
     bool m_closed = false;
 };

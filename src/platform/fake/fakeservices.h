@@ -4,6 +4,7 @@
 #include "platform/services.h"
 
 #include <QList>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QUrl>
 
@@ -92,6 +93,9 @@ public:
     Folders& folders() override { return fakeFolders; }
 
     ManualClock clock;
+    // Folders of their own unless a test sets others: a test never touches
+    // the user's files or its working folder.
+    QTemporaryDir scratch;
     FakeDialogs fakeDialogs;
     FakeDesktop fakeDesktop;
     FakeKeyState fakeKeyState;
