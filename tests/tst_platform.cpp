@@ -232,20 +232,22 @@ void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
 
 void TestPlatform::realRepeatingTimerKeepsItsSchedule()
 {
+    // Slow handlers do not push the schedule back (only a stall longer than
+    // a whole period would).
     platform::QtTimer t;
-    t.setPeriod(20);
+    t.setPeriod(100);
     QList<qint64> dues;
     connect(&t, &platform::Timer::action, this, [&] {
         dues << t.dueNs();
-        QTest::qSleep(5);
+        QTest::qSleep(30);
     });
     t.setMode(Mode::Multiple);
-    const qint64 start = t.dueNs() - qint64(20) * 1000000;
-    QTRY_VERIFY_WITH_TIMEOUT(dues.size() >= 4, 2000);
+    const qint64 start = t.dueNs() - qint64(100) * 1000000;
+    QTRY_VERIFY_WITH_TIMEOUT(dues.size() >= 4, 3000);
     t.setMode(Mode::Off);
     // Each next firing is due a whole number of periods after the start.
     for (qint64 due : dues)
-        QCOMPARE((due - start) % (qint64(20) * 1000000), qint64(0));
+        QCOMPARE((due - start) % (qint64(100) * 1000000), qint64(0));
 }
 
 void TestPlatform::preferencesFolderIsCreated()

@@ -61,16 +61,23 @@ xmessage -geometry +700+600 "another program" &
 E2E_PIDS+=($!)
 other=$(wait_for_window xmessage)
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || xdotool windowfocus --sync "$other"
-caption() {
-    ocr "$(screenshot caption.png)" $((x + 125)) $((y + 20)) 80 20 | tr -dc 'A-Za-z'
+# The Pause/Continue caption on a screenshot taken earlier.
+caption_on() {
+    ocr "$1" $((x + 125)) $((y + 20)) 80 20 | tr -dc 'A-Za-z'
 }
-[ "$(caption)" = "Pause" ] || fail "the button reads '$(caption)' during the run"
+before=$(caption_on "$(screenshot caption-0.png)")
+[ "$before" = "Pause" ] || fail "the button reads '$before' during the run"
+# Held: the run pauses at the next 50 ms poll and continues a second later
+# (1.05 to 1.1 s), then pauses again near 2.1 s. Screenshots are taken at
+# 0.5 s and 1.6 s, the middle of each state, and read afterwards.
 xdotool keydown Down
-sleep 0.4
-c1=$(caption)
+sleep 0.5
+shot1=$(screenshot caption-1.png)
 sleep 1.0
-c2=$(caption)
+shot2=$(screenshot caption-2.png)
 xdotool keyup Down
+c1=$(caption_on "$shot1")
+c2=$(caption_on "$shot2")
 [ "$c1" = "Continue" ] || fail "holding the down-arrow key did not pause the run (button reads '$c1')"
 [ "$c2" = "Pause" ] || fail "holding it on did not continue the run a second later (button reads '$c2')"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the other program lost the focus"
