@@ -14,7 +14,6 @@
 #include <QTimer>
 
 namespace {
-App* g_app = nullptr;
 bool g_quitting = false;
 }
 
@@ -24,7 +23,6 @@ bool App::isQuitting()
 }
 
 App::App() {
-    g_app = this;
     g_quitting = false;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
@@ -33,11 +31,6 @@ App::~App() {
     Event_Close();
     delete Module1.w;
     Module1.w = nullptr;
-    g_app = nullptr;
-}
-
-App* App::instance() {
-    return g_app;
 }
 
 void App::Event_Open() {

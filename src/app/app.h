@@ -27,9 +27,6 @@ public:
     // (the band, the setup window) then let the platform close them.
     static bool isQuitting();
 
-    // The one App, if it exists.
-    static App* instance();
-
 private:
     bool m_opened = false;
     bool m_closed = false;

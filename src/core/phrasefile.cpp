@@ -2,17 +2,12 @@
 
 #include "savefile.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iterator>
-#include <numeric>
-#include <thread>
 #include <vector>
 
 namespace PhraseFile {
@@ -200,11 +195,9 @@ bool read(const QString& path, PhraseTable& rows, QString* error) {
             *error = reason;
         return false;
     };
-    if (QFileInfo(path).isDir())
-        return failed(QCoreApplication::translate("PhraseFile", "It is a folder, not a file."));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
+    if (const QString reason = openForReading(file); !reason.isEmpty())
+        return failed(reason);
     // Decoded piece by piece straight into the table's text, so that the
     // file's bytes are never held whole beside it.
     constexpr qint64 kPiece = 1 << 20;

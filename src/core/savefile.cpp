@@ -30,13 +30,20 @@ QString writeFileAtomically(const QString& path, const std::function<bool(QIODev
     return QString();
 }
 
-QString readWholeFile(const QString& path, QByteArray& data)
+QString openForReading(QFile& file)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(file.fileName()).isDir())
         return QCoreApplication::translate("savefile", "It is a folder, not a file.");
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
+    return QString();
+}
+
+QString readWholeFile(const QString& path, QByteArray& data)
+{
+    QFile file(path);
+    if (const QString reason = openForReading(file); !reason.isEmpty())
+        return reason;
     data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
