@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 Q_DECLARE_METATYPE(PhraseList)
 
 namespace {
@@ -40,6 +44,10 @@ private slots:
     void atomicWriteReplacesWholeOrNothing();
     void atomicWriteReportsFailure();
     void readReportsFailureAndKeepsRows();
+    void readRefusesWhatIsNotAFile_data();
+    void readRefusesWhatIsNotAFile();
+    void readFollowsALinkToAFile();
+    void readingStopsPastTheLimitWhileTheFileGrows();
 };
 
 void TestPhraseFile::readingRules_data()
@@ -268,6 +276,109 @@ void TestPhraseFile::readReportsFailureAndKeepsRows()
     QVERIFY(!error.isEmpty());
     QVERIFY(!PhraseFile::read(dir.path(), kept, &error)); // a folder
     QCOMPARE(kept.toList(), rows({{"keep", "me"}}));
+}
+
+void TestPhraseFile::readRefusesWhatIsNotAFile_data()
+{
+    // What stands at the path: "folder", "pipe", or "link:" and the target,
+    // which is made first unless it is an absolute path of the system.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString folder = QStringLiteral("It is a folder, not a file.");
+    const QString notAFile = QStringLiteral("It is a pipe, a device or a socket, not a file.");
+    QTest::newRow("folder") << "folder" << folder;
+#ifdef Q_OS_UNIX
+    // Opening a pipe for reading waits for a writer: start-up would hang.
+    QTest::newRow("pipe") << "pipe" << notAFile;
+    QTest::newRow("link to a folder") << "link:folder" << folder;
+    QTest::newRow("link to a pipe") << "link:pipe" << notAFile;
+#endif
+#ifdef Q_OS_LINUX
+    // Endless: reading it whole would allocate until the program aborts.
+    QTest::newRow("link to /dev/zero") << "link:/dev/zero" << notAFile;
+    QTest::newRow("device") << "/dev/zero" << notAFile;
+#endif
+}
+
+void TestPhraseFile::readRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto make = [&](const QString& what, const QString& path) {
+        if (what.startsWith(u'/'))
+            return true;
+        if (what == u"folder")
+            return QDir().mkdir(path);
+#ifdef Q_OS_UNIX
+        if (what == u"pipe")
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+        return false;
+    };
+    QString path = dir.filePath(QStringLiteral("phrases.txt"));
+    if (kind.startsWith(u"link:")) {
+        const QString what = kind.mid(5);
+        const QString target = what.startsWith(u'/') ? what : dir.filePath(QStringLiteral("target"));
+        QVERIFY(make(what, target));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind.startsWith(u'/')) {
+        path = kind;
+    } else {
+        QVERIFY(make(kind, path));
+    }
+    PhraseTable kept = rows({{"keep", "me"}});
+    QString error;
+    QVERIFY(!PhraseFile::read(path, kept, &error));
+    QCOMPARE(error, reason);
+    QCOMPARE(kept.toList(), rows({{"keep", "me"}}));
+}
+
+void TestPhraseFile::readFollowsALinkToAFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.txt"));
+    const QString link = dir.filePath(QStringLiteral("phrases.txt"));
+    QCOMPARE(writeFileAtomically(target, "one\tuno\ntwo\tdos\n"), QString());
+    QVERIFY(QFile::link(target, link));
+    PhraseTable read;
+    QString error;
+    QVERIFY2(PhraseFile::read(link, read, &error), qPrintable(error));
+    QCOMPARE(read.toList(), rows({{"one", "uno"}, {"two", "dos"}}));
+#else
+    QSKIP("Links here are shortcut files, which are read as they are.");
+#endif
+}
+
+void TestPhraseFile::readingStopsPastTheLimitWhileTheFileGrows()
+{
+    // The size is under the limit when the file is opened, but something keeps
+    // writing to it while it is read: the reading stops one byte past the limit.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("growing.txt"));
+    QCOMPARE(writeFileAtomically(path, QByteArray(10, 'a')), QString());
+    constexpr qint64 kLimit = 32;
+    QFile file(path);
+    QCOMPARE(openForReading(file, kLimit), QString());
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::Append));
+    qint64 taken = 0;
+    int growths = 0;
+    const QString reason = readInPieces(
+        file,
+        [&](QByteArrayView piece) {
+            taken += piece.size();
+            if (++growths <= 100) { // bounded, so that no reader can run for ever
+                writer.write(QByteArray(10, 'b'));
+                writer.flush();
+            }
+        },
+        kLimit);
+    QCOMPARE(reason, QStringLiteral("The file is larger than 32 bytes."));
+    QVERIFY2(taken <= kLimit, QByteArray::number(taken).constData());
+    QVERIFY(growths >= 2); // it did grow while being read
 }
 
 QTEST_GUILESS_MAIN(TestPhraseFile)

@@ -1,8 +1,16 @@
+#include "savefile.h"
 #include "settingsfile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -15,6 +23,9 @@ private slots:
     void fields();
     void defaultsWriteTheEightLines();
     void rewrittenInFixedOrder();
+    void readWholeFile_data();
+    void readWholeFile();
+    void readLimitIsNamedInTheReason();
 };
 
 void TestSettingsFile::reading_data()
@@ -128,6 +139,71 @@ void TestSettingsFile::rewrittenInFixedOrder()
     SettingsValues again;
     applyDirectives(parseDirectives(serializeSettings(v)), again);
     QCOMPARE(again, v);
+}
+
+void TestSettingsFile::readWholeFile_data()
+{
+    // What stands at the path: a file of `size` bytes ("file"), a link to one
+    // ("link"), a folder, a pipe, or an absolute path of the system.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QString>("reason"); // empty: the whole file is read
+    const QString notAFile = QStringLiteral("It is a pipe, a device or a socket, not a file.");
+    QTest::newRow("empty file") << "file" << qint64(0) << kMaxReadBytes << QString();
+    QTest::newRow("exactly at the limit") << "file" << qint64(16) << qint64(16) << QString();
+    QTest::newRow("one byte past the limit")
+        << "file" << qint64(17) << qint64(16) << QStringLiteral("The file is larger than 16 bytes.");
+    QTest::newRow("folder") << "folder" << qint64(0) << kMaxReadBytes
+                            << QStringLiteral("It is a folder, not a file.");
+#ifdef Q_OS_UNIX
+    QTest::newRow("link to a file") << "link" << qint64(5) << kMaxReadBytes << QString();
+    QTest::newRow("link past the limit")
+        << "link" << qint64(17) << qint64(16) << QStringLiteral("The file is larger than 16 bytes.");
+    QTest::newRow("pipe") << "pipe" << qint64(0) << kMaxReadBytes << notAFile;
+#endif
+#ifdef Q_OS_LINUX
+    QTest::newRow("/dev/zero") << "/dev/zero" << qint64(0) << kMaxReadBytes << notAFile;
+    QTest::newRow("/dev/null") << "/dev/null" << qint64(0) << kMaxReadBytes << notAFile;
+#endif
+}
+
+void TestSettingsFile::readWholeFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("glimmora3.txt"));
+    QByteArray content(size, '#');
+    if (kind == u"file" || kind == u"link") {
+        const QString real = kind == u"file" ? path : dir.filePath(QStringLiteral("real.txt"));
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), size);
+        f.close();
+        if (kind == u"link")
+            QVERIFY(QFile::link(real, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+#ifdef Q_OS_UNIX
+    } else if (kind == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else {
+        path = kind;
+    }
+    QByteArray data("untouched");
+    QCOMPARE(::readWholeFile(path, data, maxBytes), reason);
+    QCOMPARE(data, reason.isEmpty() ? content : QByteArray("untouched"));
+}
+
+void TestSettingsFile::readLimitIsNamedInTheReason()
+{
+    // Far above any real file, and said in the unit a user knows.
+    QCOMPARE(fileTooLargeReason(kMaxReadBytes), QStringLiteral("The file is larger than 256 MB."));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

@@ -200,18 +200,13 @@ bool read(const QString& path, PhraseTable& rows, QString* error) {
         return failed(reason);
     // Decoded piece by piece straight into the table's text, so that the
     // file's bytes are never held whole beside it.
-    constexpr qint64 kPiece = 1 << 20;
     // A byte gives at most one UTF-16 unit; four more leave room for the
     // units of a character whose bytes span two pieces, and for the ending.
     constexpr qsizetype kSlack = 4;
-    QByteArray piece;
     FileDecoder decoder(file.peek(2));
-    QString text(file.size() + kSlack, Qt::Uninitialized);
+    QString text(std::min(file.size(), kMaxReadBytes) + kSlack, Qt::Uninitialized);
     QChar* at = text.data();
-    for (;;) {
-        piece = file.read(kPiece);
-        if (piece.isEmpty())
-            break;
+    const QString reason = readInPieces(file, [&](QByteArrayView piece) {
         const qsizetype used = at - text.constData();
         if (used + piece.size() + kSlack > text.size()) {
             // The file grew while being read.
@@ -219,9 +214,9 @@ bool read(const QString& path, PhraseTable& rows, QString* error) {
             at = text.data() + used;
         }
         at = decoder.appendToBuffer(at, piece);
-    }
-    if (file.error() != QFileDevice::NoError)
-        return failed(file.errorString());
+    });
+    if (!reason.isEmpty())
+        return failed(reason);
     at = decoder.finish(at);
     text.truncate(at - text.constData());
     rows = rowsOf(std::move(text));

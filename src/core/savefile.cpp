@@ -30,22 +30,79 @@ QString writeFileAtomically(const QString& path, const std::function<bool(QIODev
     return QString();
 }
 
-QString openForReading(QFile& file)
+QString fileTooLargeReason(qint64 maxBytes)
 {
-    if (QFileInfo(file.fileName()).isDir())
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (maxBytes >= kMiB && maxBytes % kMiB == 0)
+        return QCoreApplication::translate("savefile", "The file is larger than %1 MB.").arg(maxBytes / kMiB);
+    return QCoreApplication::translate("savefile", "The file is larger than %1 bytes.").arg(maxBytes);
+}
+
+namespace {
+
+QString notAFileReason()
+{
+    return QCoreApplication::translate("savefile", "It is a pipe, a device or a socket, not a file.");
+}
+
+} // namespace
+
+QString openForReading(QFile& file, qint64 maxBytes)
+{
+    // The type is checked before the open, since opening a pipe for reading
+    // blocks until something writes to it. QFileInfo follows links, so a link
+    // is judged by its target. A missing file is left to the open, which
+    // gives the system's reason.
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
         return QCoreApplication::translate("savefile", "It is a folder, not a file.");
+    if (info.exists() && !info.isFile())
+        return notAFileReason();
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
+    // What was opened may differ from what was checked, if the file was
+    // replaced meanwhile: judge the open file too.
+    if (file.isSequential()) {
+        file.close();
+        return notAFileReason();
+    }
+    if (file.size() > maxBytes) {
+        file.close();
+        return fileTooLargeReason(maxBytes);
+    }
     return QString();
 }
 
-QString readWholeFile(const QString& path, QByteArray& data)
+QString readInPieces(QFile& file, const std::function<void(QByteArrayView piece)>& take, qint64 maxBytes)
+{
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray buffer(maxBytes < kPiece ? maxBytes + 1 : kPiece, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        // Never more than one byte past the limit, however long the file.
+        const qint64 left = maxBytes - total;
+        const qint64 got = file.read(buffer.data(), left < buffer.size() ? left + 1 : buffer.size());
+        if (got < 0)
+            return file.errorString();
+        if (got == 0)
+            return QString();
+        total += got;
+        if (total > maxBytes)
+            return fileTooLargeReason(maxBytes);
+        take(QByteArrayView(buffer.constData(), got));
+    }
+}
+
+QString readWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
 {
     QFile file(path);
-    if (const QString reason = openForReading(file); !reason.isEmpty())
+    if (const QString reason = openForReading(file, maxBytes); !reason.isEmpty())
         return reason;
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    const QString reason = readInPieces(file, [&](QByteArrayView piece) { bytes.append(piece); }, maxBytes);
+    if (!reason.isEmpty())
+        return reason;
+    data = std::move(bytes);
     return QString();
 }

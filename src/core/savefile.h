@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -16,8 +17,26 @@ QString writeFileAtomically(const QString& path, const QByteArray& data);
 // The same, with the content written by `produce` (false when a write failed).
 QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice& out)>& produce);
 
-// Opens a file for reading. Returns an empty text on success, else the reason.
-QString openForReading(QFile& file);
+// The most that reading takes from one file: far above any real table (a
+// phrase file of a million rows is about 27 MB), yet low enough that a file
+// without end cannot use up the memory.
+inline constexpr qint64 kMaxReadBytes = qint64(256) * 1024 * 1024;
 
-// Reads a whole file. Returns an empty text on success, else the reason.
-QString readWholeFile(const QString& path, QByteArray& data);
+// Opens a file for reading. Only a regular file, or a link to one, is opened:
+// a folder, a pipe, a device or a socket is refused before any open (opening
+// a pipe would wait for a writer), and so is a file larger than maxBytes.
+// Returns an empty text on success, else the reason.
+QString openForReading(QFile& file, qint64 maxBytes = kMaxReadBytes);
+
+// Reads an open file to its end, handing each piece to `take`. Stops with a
+// reason as soon as more than maxBytes arrive (a file that grows while it is
+// read). Returns an empty text on success, else the reason.
+QString readInPieces(QFile& file, const std::function<void(QByteArrayView piece)>& take,
+                     qint64 maxBytes = kMaxReadBytes);
+
+// Reads a whole file through openForReading and readInPieces; data is left as
+// it was on failure. Returns an empty text on success, else the reason.
+QString readWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = kMaxReadBytes);
+
+// The reason given for a file larger than maxBytes.
+QString fileTooLargeReason(qint64 maxBytes);
