@@ -9,6 +9,7 @@
 #include "settings/window2.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +33,10 @@ private slots:
     void controlWindowInitialStates();
     void controlWindowTimers();
     void movingTheWindowRecordsItsPosition();
+    void controlWindowOpensWhereItCanBeReached_data();
+    void controlWindowOpensWhereItCanBeReached();
+    void bandSitsOnTheMainScreen_data();
+    void bandSitsOnTheMainScreen();
     void returnPressesTheDefaultButtonOnly();
     void downArrowIsReadOnlyDuringARun();
     void closingTheControlWindowQuitsOnce();
@@ -39,6 +44,7 @@ private slots:
 
 private:
     void startUp(QSize usable = QSize(1280, 778));
+    void writeSettings(const QByteArray& content);
     Window1* window1() { return SingleInstance<Window1>::existing(); }
 
     std::unique_ptr<QTemporaryDir> m_config;
@@ -71,6 +77,14 @@ void TestApp::startUp(QSize usable)
     m_os->fakeScreen.size = usable;
     m_app = std::make_unique<App>();
     m_app->Event_Open();
+}
+
+void TestApp::writeSettings(const QByteArray& content)
+{
+    QDir().mkpath(m_os->fakeFolders.preferences);
+    QFile f(m_os->fakeFolders.preferences + QStringLiteral("/glimmora3.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
 }
 
 void TestApp::startUpFillsTheFlashState_data()
@@ -189,6 +203,69 @@ void TestApp::movingTheWindowRecordsItsPosition()
     // The window opens where it was left.
     delete window1();
     QCOMPARE(SingleInstance<Window1>::get()->geometry().topLeft(), content);
+}
+
+void TestApp::controlWindowOpensWhereItCanBeReached_data()
+{
+    QTest::addColumn<QByteArray>("position"); // the settings file's position line
+    QTest::addColumn<QList<QRect>>("otherScreens");
+    QTest::addColumn<QPoint>("placed");
+    // The main screen's usable area is 1280 x 778 at the origin. Before it is
+    // shown the window has no frame: a typical one, 30 pixels of title bar and
+    // 4 of border, is assumed.
+    const QList<QRect> none;
+    const QList<QRect> left{QRect(-1280, -200, 1280, 1024)};
+    QTest::newRow("saved place on screen")
+        << QByteArray("#Window1Position 200,300\n") << none << QPoint(300, 200);
+    QTest::newRow("on a screen to the left")
+        << QByteArray("#Window1Position -100,-900\n") << left << QPoint(-900, -100);
+    QTest::newRow("that screen unplugged")
+        << QByteArray("#Window1Position -100,-900\n") << none << QPoint(4, 30);
+    QTest::newRow("far below right") << QByteArray("#Window1Position 99999999,99999999\n") << none
+                                     << QPoint(945, 710);
+    QTest::newRow("far above left") << QByteArray("#Window1Position -5000,-5000\n") << none << QPoint(4, 30);
+    QTest::newRow("no position line: 0,0") << QByteArray() << none << QPoint(4, 30);
+}
+
+void TestApp::controlWindowOpensWhereItCanBeReached()
+{
+    QFETCH(QByteArray, position);
+    QFETCH(QList<QRect>, otherScreens);
+    QFETCH(QPoint, placed);
+    writeSettings(position +
+                  "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
+                  "#RandomSeqMode Random\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n");
+    m_os->fakeScreen.otherScreens = otherScreens;
+    startUp();
+    QCOMPARE(window1()->geometry(), QRect(placed, QSize(331, 64)));
+    // The setup window opens beside it, and the place it took is what is saved at quit.
+    QCOMPARE(SingleInstance<Window2>::existing()->x(), placed.x() + 20);
+    m_app->Event_Close();
+    QFile saved(m_os->fakeFolders.preferences + QStringLiteral("/glimmora3.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readLine(),
+             QStringLiteral("#Window1Position %1,%2\n").arg(placed.y()).arg(placed.x()).toUtf8());
+}
+
+void TestApp::bandSitsOnTheMainScreen_data()
+{
+    QTest::addColumn<QPoint>("origin"); // the main screen's usable area's top-left corner
+    QTest::addColumn<QList<QRect>>("otherScreens");
+    QTest::newRow("at the origin") << QPoint(0, 0) << QList<QRect>{};
+    QTest::newRow("right of another monitor") << QPoint(1920, 0) << QList<QRect>{QRect(0, 0, 1920, 1080)};
+    QTest::newRow("left of and below another monitor")
+        << QPoint(-1280, 200) << QList<QRect>{QRect(0, 0, 1920, 1080)};
+}
+
+void TestApp::bandSitsOnTheMainScreen()
+{
+    QFETCH(QPoint, origin);
+    QFETCH(QList<QRect>, otherScreens);
+    m_os->fakeScreen.origin = origin;
+    m_os->fakeScreen.otherScreens = otherScreens;
+    startUp();
+    // Left 10, top 0.4 x 778, 1270 x 379, from the usable area's corner.
+    QCOMPARE(Module1.w->geometry(), QRect(origin + QPoint(10, 311), QSize(1270, 379)));
 }
 
 void TestApp::returnPressesTheDefaultButtonOnly()

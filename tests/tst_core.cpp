@@ -1,8 +1,11 @@
 #include "overlaylayout.h"
 #include "version.h"
+#include "windowplacement.h"
 
 #include <QSysInfo>
 #include <QTest>
+
+#include <limits>
 
 using namespace OverlayLayout;
 
@@ -14,6 +17,8 @@ private slots:
     void bandGeometryOfWorkedExample();
     void bandGeometry_data();
     void bandGeometry();
+    void bandFollowsTheMainScreen_data();
+    void bandFollowsTheMainScreen();
     void fontSize_data();
     void fontSize();
     void textCut_data();
@@ -21,6 +26,8 @@ private slots:
     void textLeft_data();
     void textLeft();
     void versionTexts();
+    void windowPlacement_data();
+    void windowPlacement();
 };
 
 void TestCore::scale_data()
@@ -67,6 +74,24 @@ void TestCore::bandGeometry()
     QFETCH(QSize, usable);
     QFETCH(QRect, band);
     QCOMPARE(OverlayLayout::bandGeometry(usable.width(), usable.height()), band);
+}
+
+void TestCore::bandFollowsTheMainScreen_data()
+{
+    QTest::addColumn<QRect>("usable");
+    QTest::addColumn<QRect>("band");
+    QTest::newRow("at the origin") << QRect(0, 0, 1280, 778) << QRect(10, 311, 1270, 379);
+    QTest::newRow("right of another monitor") << QRect(1920, 0, 1280, 778) << QRect(1930, 311, 1270, 379);
+    QTest::newRow("left of and below another monitor")
+        << QRect(-1280, 200, 1280, 778) << QRect(-1270, 511, 1270, 379);
+    QTest::newRow("below a menu bar") << QRect(0, 24, 1920, 1056) << QRect(10, 446, 1910, 518);
+}
+
+void TestCore::bandFollowsTheMainScreen()
+{
+    QFETCH(QRect, usable);
+    QFETCH(QRect, band);
+    QCOMPARE(OverlayLayout::bandGeometry(usable), band);
 }
 
 void TestCore::fontSize_data()
@@ -141,6 +166,75 @@ void TestCore::versionTexts()
     QCOMPARE(v.shortText, numbers);
     QVERIFY2(v.longText.startsWith(numbers + QLatin1Char(' ')), qPrintable(v.longText));
     QCOMPARE(v.longText.split(QLatin1Char(' ')).size(), 3); // version, OS, CPU
+}
+
+void TestCore::windowPlacement_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QPoint>("placed");
+
+    // A 331 x 64 content area. The main screen has a 24-pixel menu bar at its
+    // top; a second one lies to its left, 200 pixels lower. No frame yet: the
+    // typical one, 30 pixels of title bar and 4 of border, 339 x 98 in all.
+    const QRect main(0, 24, 1920, 1056);
+    const QList<QRect> both{main, QRect(-1280, 200, 1280, 1024)};
+    const QMargins none;
+    const QMargins real(1, 22, 1, 1);
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+
+    QTest::newRow("on the main screen") << QPoint(200, 300) << none << both << main << QPoint(200, 300);
+    QTest::newRow("on the other screen") << QPoint(-1000, 500) << none << both << main << QPoint(-1000, 500);
+    QTest::newRow("across both screens") << QPoint(-150, 400) << none << both << main << QPoint(-150, 400);
+    QTest::newRow("far below right") << QPoint(99999999, 99999999) << none << both << main
+                                     << QPoint(1585, 1012);
+    QTest::newRow("far above left") << QPoint(-5000, -5000) << none << both << main << QPoint(4, 54);
+    QTest::newRow("int range, right top") << QPoint(big, small) << none << both << main << QPoint(1585, 54);
+    QTest::newRow("int range, left bottom") << QPoint(small, big) << none << both << main << QPoint(4, 1012);
+    QTest::newRow("0,0: title bar above the screen") << QPoint(0, 0) << none << both << main << QPoint(4, 54);
+    QTest::newRow("on a monitor since unplugged")
+        << QPoint(2500, 400) << none << both << main << QPoint(1585, 400);
+    // At least half the title bar's height must be on a screen...
+    QTest::newRow("14 of 30 title bar rows on screen")
+        << QPoint(200, 38) << none << both << main << QPoint(200, 54);
+    QTest::newRow("15 of 30 title bar rows on screen")
+        << QPoint(200, 39) << none << both << main << QPoint(200, 39);
+    // ...and at least 100 pixels of its width.
+    QTest::newRow("99 title bar columns on screen")
+        << QPoint(1825, 300) << none << both << main << QPoint(1585, 300);
+    QTest::newRow("100 title bar columns on screen")
+        << QPoint(1824, 300) << none << both << main << QPoint(1824, 300);
+    // A frame that exists counts as it is.
+    QTest::newRow("11 of 22 real title bar rows")
+        << QPoint(200, 35) << real << both << main << QPoint(200, 35);
+    QTest::newRow("11 of 30 typical rows") << QPoint(200, 35) << none << both << main << QPoint(200, 54);
+    QTest::newRow("real frame brought on") << QPoint(-5000, -5000) << real << both << main << QPoint(1, 46);
+    // A screen smaller than the window: its top-left corner shows.
+    const QRect tiny(0, 0, 300, 80);
+    QTest::newRow("tiny screen, far above left")
+        << QPoint(-5000, -5000) << none << QList<QRect>{tiny} << tiny << QPoint(4, 30);
+    QTest::newRow("tiny screen, far below right")
+        << QPoint(5000, 5000) << none << QList<QRect>{tiny} << tiny << QPoint(4, 30);
+    QTest::newRow("no screen: nowhere better")
+        << QPoint(99999999, 99999999) << none << QList<QRect>{} << QRect() << QPoint(99999999, 99999999);
+}
+
+void TestCore::windowPlacement()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QMargins, frame);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, main);
+    QFETCH(QPoint, placed);
+    const QSize content(331, 64);
+    QCOMPARE(WindowPlacement::contentPosition(saved, content, frame, screens, main), placed);
+    // Wherever it lands, its title bar can be reached there.
+    if (!main.isEmpty())
+        QVERIFY(WindowPlacement::titleBarReachable(
+            placed, content, frame.top() > 0 ? frame : WindowPlacement::kTypicalFrame, screens));
 }
 
 QTEST_APPLESS_MAIN(TestCore)

@@ -81,7 +81,10 @@ void App::Event_Close() {
 void App::CreateWindow() {
     platform::Services& os = platform::services();
     Module1.w = new MyOverlayWindowMBS(os.screen().translucentWindows());
-    const QRect band = OverlayLayout::bandGeometry(Module1.UserScreenWidth, Module1.UserScreenHeight);
+    // The band lies on the main screen, wherever that sits on the desktop.
+    const QPoint origin = os.screen().mainUsableGeometry().topLeft();
+    const QRect band =
+        OverlayLayout::bandGeometry(QRect(origin, QSize(Module1.UserScreenWidth, Module1.UserScreenHeight)));
     if (Module1.w->Create(band.left(), band.top(), band.width(), band.height()) != 0)
         os.dialogs().message(nullptr, tr("Can't create overlay window!"));
 }

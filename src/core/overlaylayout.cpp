@@ -14,6 +14,11 @@ QRect bandGeometry(int usableWidth, int usableHeight)
     return QRect(10, top, usableWidth - 10, height);
 }
 
+QRect bandGeometry(const QRect& usableArea)
+{
+    return bandGeometry(usableArea.width(), usableArea.height()).translated(usableArea.topLeft());
+}
+
 double baselineAboveBottom(int usableHeight)
 {
     return 0.4 * usableHeight;

@@ -22,6 +22,11 @@ int scaleForWidth(int usableWidth);
 // The band: left 10, top 0.4 x H, width W - 10, height H / 2 - 10 (fractions dropped).
 QRect bandGeometry(int usableWidth, int usableHeight);
 
+// The band on the desktop for the main screen's usable area: the band above,
+// moved by the area's top-left corner, since the main screen need not sit at
+// the desktop's origin (a monitor to its left or above it).
+QRect bandGeometry(const QRect& usableArea);
+
 // The text baseline, 0.4 x H above the band's bottom edge (fraction kept).
 double baselineAboveBottom(int usableHeight);
 

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "settings/prefmodule.h"
 #include "settings/window2.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -61,8 +62,19 @@ Window1::Window1()
 }
 
 void Window1::Event_Open() {
-    // The saved position is the content area's top-left corner.
-    setGeometry(prefModule.Window1Left, prefModule.Window1Top, kWidth, kHeight);
+    // The saved position is the content area's top-left corner. Where the title
+    // bar could not be reached there (a monitor since unplugged, a hand-edited
+    // file), the window comes onto the main screen, and that place is kept.
+    const QRect frame = frameGeometry();
+    const QMargins frameMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    platform::Screen& screen = platform::services().screen();
+    const QPoint at = WindowPlacement::contentPosition(
+        QPoint(prefModule.Window1Left, prefModule.Window1Top), QSize(kWidth, kHeight), frameMargins,
+        screen.usableGeometries(), screen.mainUsableGeometry());
+    prefModule.Window1Left = at.x();
+    prefModule.Window1Top = at.y();
+    setGeometry(at.x(), at.y(), kWidth, kHeight);
     moveOutOfSight(SingleInstance<Window2>::get(), prefModule.Window1Left + 20);
 }
 

@@ -101,10 +101,18 @@ void QtDesktop::beep()
     QApplication::beep();
 }
 
-QSize QtScreen::usableSize()
+QRect QtScreen::mainUsableGeometry()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : QSize();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QList<QRect> QtScreen::usableGeometries()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
 }
 
 bool QtScreen::translucentWindows()

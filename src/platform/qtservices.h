@@ -26,7 +26,8 @@ public:
 
 class QtScreen final : public Screen {
 public:
-    QSize usableSize() override;
+    QRect mainUsableGeometry() override;
+    QList<QRect> usableGeometries() override;
     bool translucentWindows() override;
 };
 

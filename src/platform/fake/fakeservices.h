@@ -62,11 +62,16 @@ public:
     int queries = 0;
 };
 
+// The main screen's usable area has its top-left corner at origin on the
+// desktop; other screens' usable areas may lie beside it.
 class FakeScreen final : public Screen {
 public:
-    QSize usableSize() override { return size; }
+    QRect mainUsableGeometry() override { return QRect(origin, size); }
+    QList<QRect> usableGeometries() override { return QList<QRect>{mainUsableGeometry()} + otherScreens; }
     bool translucentWindows() override { return translucent; }
     QSize size{1280, 778};
+    QPoint origin{0, 0};
+    QList<QRect> otherScreens;
     bool translucent = true;
 };
 
