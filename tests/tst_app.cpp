@@ -4,6 +4,7 @@
 #include "flash/window1.h"
 #include "overlay/myoverlaywindowmbs.h"
 #include "phrases/maintenance.h"
+#include "phrases/phrasetablemodel.h"
 #include "platform/fake/fakeservices.h"
 #include "settings/prefmodule.h"
 #include "settings/window2.h"
@@ -40,6 +41,7 @@ private slots:
     void returnPressesTheDefaultButtonOnly();
     void downArrowIsReadOnlyDuringARun();
     void closingTheControlWindowQuitsOnce();
+    void quittingSavesAChangedTable();
     void windowAccessorMakesOneInstance();
 
 private:
@@ -312,11 +314,28 @@ void TestApp::closingTheControlWindowQuitsOnce()
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(quitting.count(), 1);
     QVERIFY(!window1()); // closed and deleted
-    // The maintenance window was closed too, and saved the table (now sorted).
+    // The maintenance window was closed too; an unchanged table is not written
+    // again, so the file keeps the built-in order of the first start.
     QVERIFY(!SingleInstance<Maintenance>::existing());
     QFile store(m_os->fakeFolders.preferences + QStringLiteral("/glimmora4.txt"));
     QVERIFY(store.open(QIODevice::ReadOnly));
-    QCOMPARE(store.readAll().split('\n').at(11), QByteArray("Bahrain\tManama")); // not "The Bahamas"
+    QCOMPARE(store.readAll().split('\n').at(11), QByteArray("The Bahamas\tNassau"));
+}
+
+void TestApp::quittingSavesAChangedTable()
+{
+    startUp();
+    // An edit made in the maintenance window, which stays open out of sight.
+    Maintenance* m = SingleInstance<Maintenance>::existing();
+    QVERIFY(m->model()->setData(m->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
+    QTimer::singleShot(0, window1(), &QWidget::close);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard, never reached
+    QCOMPARE(QApplication::exec(), 0);
+    QFile store(m_os->fakeFolders.preferences + QStringLiteral("/glimmora4.txt"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = store.readAll().split('\n');
+    QCOMPARE(lines.at(0), QByteArray("Afghanistan\tchanged"));
+    QCOMPARE(lines.at(11), QByteArray("Bahrain\tManama")); // saved as shown: sorted
 }
 
 void TestApp::windowAccessorMakesOneInstance()

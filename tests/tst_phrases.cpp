@@ -6,6 +6,7 @@
 #include "phrasefile.h"
 #include "phrases/maintenance.h"
 #include "phrases/phrasetablemodel.h"
+#include "phrases/phraseview.h"
 #include "platform/fake/fakeservices.h"
 #include "settings/window2.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,10 @@
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(PhraseList)
 
@@ -71,6 +77,16 @@ private slots:
     void unreadableStoreFileIsNotReplaced();
     void quitWaitsForATableThatCouldNotBeSaved();
     void emptyStoreFileAtStartUpShowsTheWindow();
+    void unchangedTableLeavesStoreFileAlone_data();
+    void unchangedTableLeavesStoreFileAlone();
+    void everyChangeIsSaved_data();
+    void everyChangeIsSaved();
+    void changedTableKeepsFullerStoreFile_data();
+    void changedTableKeepsFullerStoreFile();
+    void unreadableStoreFileIsMovedAsideWhenReplaced();
+    void openCellEditIsKeptBy_data();
+    void openCellEditIsKeptBy();
+    void f2AndDoubleClickEditButReturnDeletes();
     void modelPassesTheModelTester();
     void millionRows();
 
@@ -78,6 +94,8 @@ private:
     Maintenance* open();
     void writeStore(const PhraseTable& rows);
     QString storePath() const { return m_prefs + QStringLiteral("/glimmora4.txt"); }
+    void writeBytes(const QString& path, const QByteArray& bytes);
+    QLineEdit* editCell(Maintenance* m, int row, int column, const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::FakeServices> m_os;
@@ -117,6 +135,33 @@ void TestPhrases::writeStore(const PhraseTable& rows)
     QCOMPARE(PhraseFile::write(storePath(), rows), QString());
 }
 
+void TestPhrases::writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Opens an editor on a cell, as a double-click does, and types into it
+// without pressing Return.
+QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QString& text)
+{
+    m->show();
+    if (!QTest::qWaitForWindowExposed(m))
+        return nullptr;
+    const QModelIndex index = m->model()->index(row, column);
+    const QPoint at = m->Wordwell->visualRect(index).center();
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(m->Wordwell->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(m->Wordwell->indexWidget(index));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
 void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted()
 {
     Maintenance* m = open();
@@ -146,11 +191,26 @@ void TestPhrases::closingSavesSortedTableAndHandsItOver()
     m->CopyToListBox();
     QCOMPARE(Module1.LastN, 192);
     QCOMPARE(Window1::Phrases.size(), 193);
+    // Sorting for the view is no change: the first start's file stays as written.
     QVERIFY(m->close());
-    const PhraseTable stored = PhraseFile::parse(fileBytes(storePath()));
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
     PhraseTable sorted = builtInPhrases();
     sorted.sortByPartA();
-    QCOMPARE(stored, sorted);
+    QCOMPARE(Window1::Phrases, sorted);
+    // A change saves the table as shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m = open();
+    m->DeleteWord->click(); // nothing selected: not a change
+    QVERIFY(m->close());
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m = open();
+    m->NewWord->setText(QStringLiteral("zz"));
+    m->NewAnswer->setText(QStringLiteral("last"));
+    m->AddWord->click();
+    QVERIFY(m->close());
+    sorted.append(Phrase{"zz", "last"});
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), sorted);
     QCOMPARE(Window1::Phrases, sorted);
 }
 
@@ -538,6 +598,205 @@ void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
     QCOMPARE(m->rowCount(), 0);
     QCOMPARE(Module1.LastN, -1);
     QVERIFY(Window1::Phrases.isEmpty());
+}
+
+void TestPhrases::unchangedTableLeavesStoreFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("lines after an empty line, a third column")
+        << QByteArray("Norway\tOslo\nPeru\tLima\tcomment\n\nSpain\tMadrid\nChile\tSantiago\n");
+    QTest::newRow("Latin-1") << QByteArray("Espa\xF1" "a\tMadrid\nK\xF6ln\tK\xF6ln\n");
+    QTest::newRow("unsorted, CR LF, byte-order mark") << QByteArray("\xEF\xBB\xBFz\t1\r\na\t2\r\n");
+}
+
+void TestPhrases::unchangedTableLeavesStoreFileAlone()
+{
+    QFETCH(QByteArray, content);
+    writeBytes(storePath(), content);
+    Maintenance* m = open();
+    m->show();
+    QVERIFY(m->close());
+    QCOMPARE(fileBytes(storePath()), content);
+    QVERIFY(!QFile::exists(storePath() + QStringLiteral(".bak")));
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+    QVERIFY(!Window1::Phrases.isEmpty()); // handed over all the same
+}
+
+void TestPhrases::everyChangeIsSaved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<PhraseList>("saved");
+    QTest::newRow("edit a cell") << "edit" << PhraseList{{"a", "one"}, {"b", "2"}};
+    QTest::newRow("Add Row") << "add" << PhraseList{{"a", "1"}, {"b", "2"}, {"c", "3"}};
+    QTest::newRow("Delete Row") << "delete" << PhraseList{{"b", "2"}};
+    QTest::newRow("Clear Table") << "clear" << builtInPhrases().toList();
+    QTest::newRow("Use Default List") << "default" << builtInPhrases().toList();
+    QTest::newRow("Load File") << "load" << PhraseList{{"x", "9"}};
+}
+
+void TestPhrases::everyChangeIsSaved()
+{
+    QFETCH(QString, change);
+    QFETCH(PhraseList, saved);
+    writeStore({{"a", "1"}, {"b", "2"}});
+    Maintenance* m = open();
+    if (change == QLatin1String("edit")) {
+        QVERIFY(m->model()->setData(m->model()->index(0, 1), QStringLiteral("one"), Qt::EditRole));
+    } else if (change == QLatin1String("add")) {
+        m->NewWord->setText(QStringLiteral("c"));
+        m->NewAnswer->setText(QStringLiteral("3"));
+        m->AddWord->click();
+    } else if (change == QLatin1String("delete")) {
+        m->Wordwell->selectRow(0);
+        m->DeleteWord->click();
+    } else if (change == QLatin1String("clear")) {
+        m_os->fakeDialogs.confirmAnswers = {true};
+        m->ClearTable->click(); // the empty table becomes the built-in list at close
+    } else if (change == QLatin1String("default")) {
+        m->UseDefaultList->click();
+    } else if (change == QLatin1String("load")) {
+        const QString path = m_docs + QStringLiteral("/in.txt");
+        writeBytes(path, "x\t9\n");
+        m_os->fakeDialogs.openAnswers = {path};
+        m->AddFile->click();
+    }
+    QVERIFY(m->close());
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), saved);
+}
+
+void TestPhrases::changedTableKeepsFullerStoreFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("lines after an empty line")
+        << QByteArray("Norway\tOslo\n\nSpain\tMadrid\nChile\tSantiago\n") << true;
+    QTest::newRow("a third column") << QByteArray("Peru\tLima\tcomment\n") << true;
+    QTest::newRow("Latin-1") << QByteArray("Espa\xF1" "a\tMadrid\n") << true;
+    QTest::newRow("UTF-8 cut inside a character") << QByteArray("Espa\xC3") << true;
+    QTest::newRow("only empty lines after the last row") << QByteArray("Norway\tOslo\n\n\r\n") << false;
+    QTest::newRow("CR LF, byte-order mark, no TAB")
+        << QByteArray("\xEF\xBB\xBFNorway\tOslo\r\nPeru\r\n") << false;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEN\0o\0\t\0O\0\n\0", 12) << false;
+}
+
+void TestPhrases::changedTableKeepsFullerStoreFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, kept);
+    writeBytes(storePath(), content);
+    Maintenance* m = open();
+    m->NewWord->setText(QStringLiteral("Cuba"));
+    m->NewAnswer->setText(QStringLiteral("Havana"));
+    m->AddWord->click();
+    QVERIFY(m->close());
+    const QString backup = storePath() + QStringLiteral(".bak");
+    QCOMPARE(QFile::exists(backup), kept);
+    QVERIFY(PhraseFile::parse(fileBytes(storePath())).toList().contains(Phrase{"Cuba", "Havana"}));
+    if (kept) {
+        QCOMPARE(fileBytes(backup), content);
+        QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+        QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(storePath()) + u'"'));
+        QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(backup)));
+        // The file now holds just the table: the next save keeps no second copy.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFile::remove(backup));
+        m = open();
+        m->UseDefaultList->click();
+        QVERIFY(m->close());
+        QVERIFY(!QFile::exists(backup));
+        QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    } else {
+        QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    }
+}
+
+void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced()
+{
+#ifdef Q_OS_UNIX
+    // A named pipe where the store file should be: nothing can be read from it.
+    QDir().mkpath(m_prefs);
+    QVERIFY(::mkfifo(QFile::encodeName(storePath()).constData(), 0600) == 0);
+    Maintenance* m = open();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1); // could not be read
+    QCOMPARE(m->rowCount(), 193);
+    m->UseDefaultList->click();
+    QVERIFY(m->close());
+    const QString backup = storePath() + QStringLiteral(".bak");
+    QVERIFY(QFileInfo(backup).exists());
+    QVERIFY(!QFileInfo(backup).isFile()); // the pipe itself, moved aside
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
+    QVERIFY(m_os->fakeDialogs.messages.last().contains(QDir::toNativeSeparators(backup)));
+#else
+    QSKIP("Named pipes are a Unix thing");
+#endif
+}
+
+void TestPhrases::openCellEditIsKeptBy_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("closing the window") << "close";
+    QTest::newRow("Save File") << "save";
+    QTest::newRow("Add Row") << "add";
+    QTest::newRow("Delete Row") << "delete";
+}
+
+void TestPhrases::openCellEditIsKeptBy()
+{
+    QFETCH(QString, step);
+    writeStore({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    Maintenance* m = open();
+    QLineEdit* editor = editCell(m, 0, 1, QStringLiteral("typed"));
+    QVERIFY(editor);
+    const PhraseList edited{{"a", "typed"}, {"b", "2"}, {"c", "3"}};
+    const QString exported = m_docs + QStringLiteral("/export.txt");
+    if (step == QLatin1String("close")) {
+        QVERIFY(m->close());
+        QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), edited);
+        QCOMPARE(Window1::Phrases.toList(), edited);
+        return;
+    }
+    if (step == QLatin1String("save")) {
+        m_os->fakeDialogs.saveAnswers = {exported};
+        m->SaveFile->click();
+        QCOMPARE(PhraseFile::parse(fileBytes(exported)).toList(), edited);
+    } else if (step == QLatin1String("add")) {
+        m->NewWord->setText(QStringLiteral("d"));
+        m->NewAnswer->setText(QStringLiteral("4"));
+        m->AddWord->click();
+        QCOMPARE(m->model()->rows().at(0), (Phrase{"a", "typed"}));
+        QCOMPARE(m->rowCount(), 4);
+    } else if (step == QLatin1String("delete")) {
+        m->Wordwell->selectionModel()->select(m->model()->index(2, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m->DeleteWord->click();
+        QCOMPARE(m->model()->rows().toList(), (PhraseList{{"a", "typed"}, {"b", "2"}}));
+    }
+    QCOMPARE(m->model()->rows().at(0).partB, QStringLiteral("typed"));
+}
+
+void TestPhrases::f2AndDoubleClickEditButReturnDeletes()
+{
+    writeStore(numbered(3));
+    Maintenance* m = open();
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    const QModelIndex cell = m->model()->index(1, 0);
+    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, m->Wordwell->visualRect(cell).center());
+    // Return, with a row selected, presses Delete Row and opens no editor.
+    QTest::keyClick(m->Wordwell, Qt::Key_Return);
+    QCOMPARE(m->Wordwell->isEditing(), false);
+    QCOMPARE(m->rowCount(), 2);
+    // F2 edits the current cell.
+    m->Wordwell->setCurrentIndex(m->model()->index(0, 1));
+    QTest::keyClick(m->Wordwell, Qt::Key_F2);
+    QCOMPARE(m->Wordwell->isEditing(), true);
+    QVERIFY(m->Wordwell->indexWidget(m->model()->index(0, 1)));
+    QTest::keyClick(m->Wordwell->indexWidget(m->model()->index(0, 1)), Qt::Key_Escape);
+    QCOMPARE(m->Wordwell->isEditing(), false);
+    // A double-click edits too.
+    QVERIFY(editCell(m, 1, 0, QStringLiteral("new")));
+    QCOMPARE(m->Wordwell->isEditing(), true);
 }
 
 void TestPhrases::modelPassesTheModelTester()

@@ -3,6 +3,7 @@
 #include "savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ public:
             *at++ = QChar::ReplacementCharacter;
         return at;
     }
+    // Whether the input ended inside a character.
+    bool unfinished() const { return state.remainingChars > 0; }
 };
 
 PhraseTable rowsOf(QString text) {
@@ -89,6 +92,33 @@ PhraseTable parse(QByteArrayView data) {
     QChar* at = decoder.finish(decoder.appendToBuffer(text.data(), data));
     text.truncate(at - text.constData());
     return rowsOf(std::move(text));
+}
+
+bool holdsMoreThanTable(QByteArrayView data) {
+    FileDecoder decoder(data.first(std::min<qsizetype>(data.size(), 2)));
+    const QString text = decoder.decode(data);
+    if (decoder.hasError() || decoder.unfinished())
+        return true; // bytes that are not text come back as U+FFFD
+    const QStringView all(text);
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        qsizetype end = pos;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        if (end == pos) {
+            // An empty line ends the reading: anything after it but line ends is lost.
+            for (QChar c : all.sliced(pos))
+                if (c != u'\n' && c != u'\r')
+                    return true;
+            return false;
+        }
+        if (all.sliced(pos, end - pos).count(u'\t') > 1)
+            return true; // a third column
+        pos = end + 1;
+        if (end < all.size() && all[end] == u'\r' && pos < all.size() && all[pos] == u'\n')
+            ++pos;
+    }
+    return false;
 }
 
 namespace {
@@ -228,6 +258,29 @@ QString write(const QString& path, const PhraseTable& rows) {
         return encodeRows(rows,
                           [&](const char* data, qsizetype size) { return out.write(data, size) == size; });
     });
+}
+
+KeptCopy keepCopyIfFuller(const QString& path) {
+    KeptCopy kept;
+    const QFileInfo info(path);
+    // A folder in the file's place is no file to keep: saving over it fails and says so.
+    if ((!info.exists() && !info.isSymLink()) || info.isDir())
+        return kept;
+    QByteArray old;
+    const bool readable = readWholeFile(path, old).isEmpty();
+    if (readable && !holdsMoreThanTable(old))
+        return kept;
+    kept.path = path + QStringLiteral(".bak");
+    if (readable) {
+        kept.error = writeFileAtomically(kept.path, old);
+    } else {
+        // What cannot be read cannot be copied: it is moved aside whole.
+        QFile::remove(kept.path);
+        QFile file(path);
+        if (!file.rename(kept.path))
+            kept.error = file.errorString();
+    }
+    return kept;
 }
 
 } // namespace PhraseFile

@@ -25,6 +25,21 @@ bool read(const QString& path, PhraseTable& rows, QString* error);
 // Writes a phrase file atomically; returns an empty text or the reason.
 QString write(const QString& path, const PhraseTable& rows);
 
+// Whether a table read from these bytes would hold less than they do: bytes
+// that are not text, a third column, or anything after the first empty line.
+// Line ends, a byte-order mark and the text's encoding do not count.
+bool holdsMoreThanTable(QByteArrayView bytes);
+
+// Before a table replaces the file at path: when the file holds more than a
+// table read from it (see holdsMoreThanTable), or cannot be read at all, it is
+// kept beside it as path + ".bak". `path` of the result is the copy's path when
+// one was made; `error` says why it could not be made.
+struct KeptCopy {
+    QString path;
+    QString error;
+};
+KeptCopy keepCopyIfFuller(const QString& path);
+
 } // namespace PhraseFile
 
 // A TAB or a line break inside a part would split it when the file is read

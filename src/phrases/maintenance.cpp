@@ -6,6 +6,7 @@
 #include "flash/window1.h"
 #include "phrasefile.h"
 #include "phrases/phrasetablemodel.h"
+#include "phrases/phraseview.h"
 #include "platform/services.h"
 
 #include <QCloseEvent>
@@ -40,7 +41,7 @@ Maintenance::Maintenance()
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_model = new PhraseTableModel(this);
-    Wordwell = new QTableView(this);
+    Wordwell = new PhraseView(this);
     Wordwell->setObjectName(QStringLiteral("Wordwell"));
     Wordwell->setGeometry(18, 35, 584, 162);
     Wordwell->setModel(m_model);
@@ -91,8 +92,6 @@ Maintenance::Maintenance()
 void Maintenance::Wordwell_Open() {
     Wordwell->setSelectionBehavior(QAbstractItemView::SelectRows);
     Wordwell->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Wordwell->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                              QAbstractItemView::EditKeyPressed);
     Wordwell->horizontalHeader()->hide();
     Wordwell->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Fixed row heights keep a table of a million rows quick to open and scroll.
@@ -108,7 +107,7 @@ void Maintenance::Wordwell_Open() {
 void Maintenance::Event_Open() {
     getPlistDictionary();
     showCount();
-    // From here on, any change of the table counts as the user's.
+    // From here on, any change of the table is one to save.
     m_changed = false;
     const auto changed = [this] { m_changed = true; };
     connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
@@ -139,7 +138,6 @@ void Maintenance::getPlistDictionary() {
         } else {
             // The file is there but cannot be read: the built-in list serves
             // meanwhile, and the file is not replaced by it.
-            m_storeUnreadable = true;
             platform::services().dialogs().message(
                 this,
                 tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
@@ -155,10 +153,29 @@ void Maintenance::getPlistDictionary() {
 }
 
 bool Maintenance::savePlistDictionary() {
-    const QString error = PhraseFile::write(storeFilePath(), m_model->rows());
+    const QString error = saveStore();
     if (!error.isEmpty())
         platform::services().dialogs().message(this, saveFailure(error));
     return error.isEmpty();
+}
+
+QString Maintenance::saveStore() {
+    const QString path = storeFilePath();
+    // The table must not silently replace a file that held more than it could read.
+    const PhraseFile::KeptCopy kept = PhraseFile::keepCopyIfFuller(path);
+    if (!kept.error.isEmpty())
+        return tr("the old file could not be kept as \"%1\" (%2), so it was not replaced")
+            .arg(QDir::toNativeSeparators(kept.path), kept.error);
+    if (!kept.path.isEmpty())
+        platform::services().dialogs().message(
+            this, tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
+                     "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
+                     "saved in its place.")
+                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept.path)));
+    const QString error = PhraseFile::write(path, m_model->rows());
+    if (error.isEmpty())
+        m_changed = false;
+    return error;
 }
 
 QString Maintenance::saveFailure(const QString& reason) const {
@@ -173,6 +190,7 @@ void Maintenance::CopyToListBox() {
 }
 
 void Maintenance::getNewFileData() {
+    Wordwell->commitOpenEditor();
     platform::Services& os = platform::services();
     const QString path =
         os.dialogs().openFile(this, tr("Select a Text file"), os.folders().documentsFolder());
@@ -189,6 +207,7 @@ void Maintenance::getNewFileData() {
 }
 
 void Maintenance::saveFileData() {
+    Wordwell->commitOpenEditor();
     platform::Services& os = platform::services();
     const QString path = os.dialogs().saveFile(this, QString(), os.folders().documentsFolder(), QString());
     if (path.isEmpty())
@@ -210,6 +229,7 @@ void Maintenance::NewAnswer_TextChange() {
 }
 
 void Maintenance::AddWord_Action() {
+    Wordwell->commitOpenEditor();
     if (!NewWord->text().isEmpty() && !NewAnswer->text().isEmpty()) {
         m_model->appendRow(Phrase{cleanPart(NewWord->text()), cleanPart(NewAnswer->text())});
         showCount();
@@ -221,6 +241,7 @@ void Maintenance::AddWord_Action() {
 }
 
 void Maintenance::DeleteWord_Action() {
+    Wordwell->commitOpenEditor();
     QList<std::pair<int, int>> ranges;
     for (const QItemSelectionRange& r : Wordwell->selectionModel()->selection())
         ranges.append({r.top(), r.bottom()});
@@ -229,6 +250,7 @@ void Maintenance::DeleteWord_Action() {
 }
 
 void Maintenance::ClearTable_Action() {
+    Wordwell->commitOpenEditor();
     if (!platform::services().dialogs().confirm(this, tr("Last chance - I'm going to clear the table!")))
         return;
     m_model->clear();
@@ -237,6 +259,7 @@ void Maintenance::ClearTable_Action() {
 }
 
 void Maintenance::UseDefaultList_Action() {
+    Wordwell->commitOpenEditor();
     m_model->setRows(builtInPhrases());
     NumWords->setText(QString::number(rowCount()));
 }
@@ -256,14 +279,14 @@ void Maintenance::SaveFile_Action() {
 }
 
 bool Maintenance::Event_Close() {
+    Wordwell->commitOpenEditor();
     if (rowCount() == 0) {
         UseDefaultList->click();
         platform::services().dialogs().message(
             this, tr("There are no phrases loaded.  I will use the default phrases."));
     }
-    QString error;
-    if (!m_storeUnreadable || m_changed)
-        error = PhraseFile::write(storeFilePath(), m_model->rows());
+    // Opening and closing the window is no reason to rewrite the file.
+    const QString error = m_changed ? saveStore() : QString();
     CopyToListBox();
     if (error.isEmpty())
         return true;

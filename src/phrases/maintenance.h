@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class PhraseView;
 
 // "Flash Text Maintenance": the phrase table as an editable list. While this
 // window exists its list is the table; closing it saves the table to the
@@ -39,7 +39,7 @@ public:
     PhraseTableModel* model() const { return m_model; }
     static QString storeFilePath();
 
-    QTableView* Wordwell = nullptr;
+    PhraseView* Wordwell = nullptr;
     QLabel* StaticText1 = nullptr;
     QLabel* NumWords = nullptr;
     QPushButton* DeleteWord = nullptr;
@@ -77,10 +77,12 @@ private:
     void Wordwell_Open();
     bool Event_Close();
     void showCount();
+    // Writes the table to the store file, keeping the old file first when it
+    // held more than the table; an empty text or the reason it failed.
+    QString saveStore();
 
     PhraseTableModel* m_model = nullptr;
     DefaultButtons m_defaults;
-    bool m_changed = false;             // the user changed the table since it was loaded
-    bool m_storeUnreadable = false;     // the store file exists but could not be read
+    bool m_changed = false;             // the table changed since it was read or last saved
     bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
 };

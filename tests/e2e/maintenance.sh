@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The phrase table as a user meets it: with an empty store file the program
 # says so, then opens the maintenance window beside the control window; a
-# phrase typed into the two fields is added with Return; closing the window
-# saves the table.
+# phrase typed into the two fields is added with Return; a cell still being
+# edited when the window closes is saved with the table; an unchanged table
+# is not written over a hand-made file.
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: maintenance.sh path/to/glimmora}
 
@@ -37,12 +38,34 @@ rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + 205)) +repage -scale 400%
     tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9')
 [ "$rows" = "1" ] || fail "the row count reads '$rows' after adding one row"
 
+# Double-click the Part B cell and retype it, then close the window without
+# pressing Return: what was typed is kept.
+click_in "$table" 456 45
+xdotool click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "Barcelona"
+screenshot cell-being-edited.png >/dev/null
 wmctrl -F -c "Flash Text Maintenance"
 wait_until 10 grep -q . "$E2E_CONFIG/glimmora4.txt" || fail "closing the window did not save the table"
-printf 'Spain\tMadrid\n' | cmp -s - "$E2E_CONFIG/glimmora4.txt" ||
+printf 'Spain\tBarcelona\n' | cmp -s - "$E2E_CONFIG/glimmora4.txt" ||
     fail "the store file holds: $(od -c "$E2E_CONFIG/glimmora4.txt" | head -3)"
 
 wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+
+# A store file edited by hand, holding more than the table reads (a third
+# column, lines after an empty line, a letter that is not UTF-8), is left
+# alone by a start and a quit that change nothing.
+printf 'Norway\tOslo\nPeru\tLima\tcomment\n\nSpain\tMadrid\nK\xf6ln\tK\xf6ln\n' >"$E2E_CONFIG/glimmora4.txt"
+cp "$E2E_CONFIG/glimmora4.txt" "$E2E_TMP/hand-made.txt"
+start_app "$BIN"
+wait_for_window Glimmora >/dev/null
+wmctrl -F -c Glimmora
+wait_for_exit 20 || fail "the program did not end"
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
+cmp -s "$E2E_TMP/hand-made.txt" "$E2E_CONFIG/glimmora4.txt" ||
+    fail "quitting rewrote the unchanged store file: $(od -c "$E2E_CONFIG/glimmora4.txt" | head -3)"
+[ ! -e "$E2E_CONFIG/glimmora4.txt.bak" ] || fail "a backup was made though nothing changed"
 echo "e2e maintenance: passed"

@@ -1,0 +1,24 @@
+#include "phraseview.h"
+
+#include <QKeyEvent>
+
+PhraseView::PhraseView(QWidget* parent) : QTableView(parent) {
+    setEditTriggers(DoubleClicked | SelectedClicked);
+}
+
+void PhraseView::commitOpenEditor() {
+    if (!isEditing())
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void PhraseView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2 && !isEditing() && currentIndex().isValid() &&
+        edit(currentIndex(), AllEditTriggers, event))
+        return;
+    QTableView::keyPressEvent(event);
+}
