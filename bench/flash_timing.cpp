@@ -41,8 +41,7 @@ public:
     std::vector<Stamp> stamps;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
             stamps.push_back({clock.nsecsElapsed() / 1e6, e->type() == QEvent::Show});
         return false;
@@ -51,8 +50,7 @@ protected:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int phrases = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100;
 
@@ -101,7 +99,8 @@ int main(int argc, char* argv[])
         const double due = 100.0 + double(k) * kPeriod + offsets[i % 4];
         const double dev = stamper.stamps[size_t(i)].ms - due;
         if (qEnvironmentVariableIsSet("FLASH_TIMING_VERBOSE"))
-            std::printf("%d %s due %.0f at %.2f (%+.2f)\n", k, i % 2 ? "hide" : "show", due, stamper.stamps[size_t(i)].ms, dev);
+            std::printf("%d %s due %.0f at %.2f (%+.2f)\n", k, i % 2 ? "hide" : "show", due,
+                        stamper.stamps[size_t(i)].ms, dev);
         deviations.push_back(std::fabs(dev));
         if (i % 4 == 0)
             aShows.push_back(dev);
@@ -124,9 +123,12 @@ int main(int argc, char* argv[])
         }
         drift = (n * sxy - sx * sy) / (n * sxx - sx * sx) * (n - 1);
     }
-    const bool pass = int(deviations.size()) == expected && p99 <= 5.0 && worst <= 20.0 && std::fabs(drift) <= 5.0;
+    const bool pass =
+        int(deviations.size()) == expected && p99 <= 5.0 && worst <= 20.0 && std::fabs(drift) <= 5.0;
     std::printf("phrases=%d events=%zu\n", phrases, deviations.size());
-    std::printf("p99_ms=%.2f\nworst_ms=%.2f\ndrift_ms=%.2f (over the whole run, from the trend of the Part A times)\n", p99, worst, drift);
+    std::printf("p99_ms=%.2f\nworst_ms=%.2f\ndrift_ms=%.2f (over the whole run, from the trend of the Part A "
+                "times)\n",
+                p99, worst, drift);
     std::printf("result=%s\n", pass ? "pass" : "fail");
     return pass ? 0 : 1;
 }

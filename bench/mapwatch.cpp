@@ -44,8 +44,7 @@
 namespace {
 
 // How a reaped child ended, for messages.
-std::string howEnded(int status)
-{
+std::string howEnded(int status) {
     if (WIFEXITED(status))
         return "exited with status " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status))
@@ -56,33 +55,28 @@ std::string howEnded(int status)
 volatile sig_atomic_t g_interrupted = 0;
 volatile pid_t g_child = -1;
 
-void onSignal(int)
-{
+void onSignal(int) {
     g_interrupted = 1;
     if (g_child > 0)
         kill(g_child, SIGKILL);
 }
 
-double nowMs()
-{
+double nowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double toMs(const timespec& t)
-{
+double toMs(const timespec& t) {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-int ignoreXErrors(Display*, XErrorEvent*)
-{
+int ignoreXErrors(Display*, XErrorEvent*) {
     // Windows come and go while we look at them (BadWindow); none of that matters here.
     return 0;
 }
 
-[[noreturn]] void usage(const char* why)
-{
+[[noreturn]] void usage(const char* why) {
     if (why)
         std::fprintf(stderr, "mapwatch: %s\n", why);
     std::fputs("usage: mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]\n"
@@ -91,8 +85,7 @@ int ignoreXErrors(Display*, XErrorEvent*)
     std::exit(2);
 }
 
-long parseMs(const char* s)
-{
+long parseMs(const char* s) {
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s, &end, 10);
@@ -111,8 +104,7 @@ struct Options {
     std::vector<char*> argv;
 };
 
-Options parseArgs(int argc, char** argv)
-{
+Options parseArgs(int argc, char** argv) {
     Options o;
     int i = 1;
     for (; i < argc; ++i) {
@@ -151,8 +143,7 @@ Options parseArgs(int argc, char** argv)
     return o;
 }
 
-bool readAll(int fd, void* buf, size_t n)
-{
+bool readAll(int fd, void* buf, size_t n) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
         const ssize_t r = read(fd, p, n);
@@ -166,8 +157,7 @@ bool readAll(int fd, void* buf, size_t n)
     return true;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::string out;
     FILE* f = std::fopen(path.c_str(), "re");
     if (!f)
@@ -181,8 +171,7 @@ std::string readFile(const std::string& path)
 }
 
 // The number after "Key:" in a /proc status file, or nothing.
-std::optional<long long> statusField(const std::string& text, const char* key)
-{
+std::optional<long long> statusField(const std::string& text, const char* key) {
     const std::string k = std::string("\n") + key + ":";
     const std::string padded = "\n" + text;
     const auto at = padded.find(k);
@@ -192,8 +181,7 @@ std::optional<long long> statusField(const std::string& text, const char* key)
 }
 
 // utime + stime of the whole process, in clock ticks.
-std::optional<long long> cpuTicks(pid_t pid)
-{
+std::optional<long long> cpuTicks(pid_t pid) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
     if (close == std::string::npos)
@@ -219,8 +207,7 @@ std::optional<long long> cpuTicks(pid_t pid)
 }
 
 // Context switches summed over all threads: how often the process wakes up.
-long long contextSwitches(pid_t pid)
-{
+long long contextSwitches(pid_t pid) {
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     long long total = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -236,8 +223,7 @@ long long contextSwitches(pid_t pid)
     return total;
 }
 
-bool childAlive(pid_t pid, int* status)
-{
+bool childAlive(pid_t pid, int* status) {
     if (waitpid(pid, status, WNOHANG) == 0)
         return true;
     g_child = -1; // reaped (or gone): nothing left to signal
@@ -245,8 +231,7 @@ bool childAlive(pid_t pid, int* status)
 }
 
 // Sleeps until the given monotonic time; false if the child exited or we were interrupted.
-bool sleepUntil(double deadlineMs, pid_t pid, int* status)
-{
+bool sleepUntil(double deadlineMs, pid_t pid, int* status) {
     for (;;) {
         if (g_interrupted || !childAlive(pid, status))
             return false;
@@ -259,14 +244,12 @@ bool sleepUntil(double deadlineMs, pid_t pid, int* status)
     }
 }
 
-int removeEntry(const char* path, const struct stat*, int, FTW*)
-{
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
     remove(path);
     return 0;
 }
 
-void stopChild(pid_t pid)
-{
+void stopChild(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != 0)
         return;
@@ -286,16 +269,12 @@ void stopChild(pid_t pid)
 class TitleReader {
 public:
     explicit TitleReader(Display* dpy)
-        : m_dpy(dpy)
-        , m_netWmName(XInternAtom(dpy, "_NET_WM_NAME", False))
-        , m_utf8(XInternAtom(dpy, "UTF8_STRING", False))
-    {
-    }
+        : m_dpy(dpy), m_netWmName(XInternAtom(dpy, "_NET_WM_NAME", False)),
+          m_utf8(XInternAtom(dpy, "UTF8_STRING", False)) {}
 
     Atom netWmName() const { return m_netWmName; }
 
-    std::string title(Window w) const
-    {
+    std::string title(Window w) const {
         std::string out;
         char* name = nullptr;
         if (XFetchName(m_dpy, w, &name) && name) {
@@ -309,8 +288,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(m_dpy, w, m_netWmName, 0, 1024, False, m_utf8, &type, &format, &count, &after,
-                               &data) == Success
-            && data) {
+                               &data) == Success &&
+            data) {
             if (type == m_utf8 && format == 8)
                 out.assign(reinterpret_cast<char*>(data), count);
             XFree(data);
@@ -326,11 +305,10 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const Options opt = parseArgs(argc, argv);
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
@@ -457,14 +435,15 @@ int main(int argc, char** argv)
             break;
         }
         if (!childAlive(pid, &status)) {
-            std::fprintf(stderr, "mapwatch: %s %s before showing \"%s\"\n", opt.argv[0], howEnded(status).c_str(),
-                         opt.title.c_str());
+            std::fprintf(stderr, "mapwatch: %s %s before showing \"%s\"\n", opt.argv[0],
+                         howEnded(status).c_str(), opt.title.c_str());
             exitCode = 3;
             break;
         }
         const double left = deadline - nowMs();
         if (left <= 0) {
-            std::fprintf(stderr, "mapwatch: no window \"%s\" within %ld ms\n", opt.title.c_str(), opt.timeoutMs);
+            std::fprintf(stderr, "mapwatch: no window \"%s\" within %ld ms\n", opt.title.c_str(),
+                         opt.timeoutMs);
             exitCode = 1;
             break;
         }
@@ -511,8 +490,8 @@ int main(int argc, char** argv)
                     exitCode = 3;
                 } else {
                     const long long ticks = *c1 - *c0;
-                    std::printf("cpu_ticks=%lld clk_tck=%ld window_s=%.2f cpu_pct=%.3f wakeups_per_s=%.1f\n", ticks,
-                                clk, seconds, 100.0 * double(ticks) / double(clk) / seconds,
+                    std::printf("cpu_ticks=%lld clk_tck=%ld window_s=%.2f cpu_pct=%.3f wakeups_per_s=%.1f\n",
+                                ticks, clk, seconds, 100.0 * double(ticks) / double(clk) / seconds,
                                 double(s1 - s0) / seconds);
                     std::fflush(stdout);
                 }

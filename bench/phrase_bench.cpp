@@ -32,20 +32,17 @@
 
 namespace {
 
-double ms(qint64 ns)
-{
+double ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
-int fail(const QString& reason)
-{
+int fail(const QString& reason) {
     std::fprintf(stderr, "phrase_bench: %s\n", qPrintable(reason));
     return 1;
 }
 
 // A value of /proc/self/status such as "VmHWM", in kB; -1 when there is none.
-long long procStatusKb(const char* name)
-{
+long long procStatusKb(const char* name) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f)
         return -1;
@@ -70,8 +67,7 @@ class Lcg {
 public:
     explicit Lcg(std::uint64_t seed) : m_state(seed) {}
     // 31 random bits.
-    std::uint32_t next()
-    {
+    std::uint32_t next() {
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
         return std::uint32_t(m_state >> 33);
     }
@@ -88,20 +84,18 @@ constexpr char kConsonants[] = "bcdfghjklmnprstvwz";
 constexpr char kVowels[] = "aeiou";
 constexpr const char* kAccented[] = {"\xC3\xA9", "\xC3\xBC", "\xC3\x89", "\xC3\x9C"}; // é ü É Ü
 
-char letter(Lcg& rng, bool vowel)
-{
-    return vowel ? kVowels[rng.below(int(sizeof kVowels) - 1)] : kConsonants[rng.below(int(sizeof kConsonants) - 1)];
+char letter(Lcg& rng, bool vowel) {
+    return vowel ? kVowels[rng.below(int(sizeof kVowels) - 1)]
+                 : kConsonants[rng.below(int(sizeof kConsonants) - 1)];
 }
 
-char upper(char c)
-{
+char upper(char c) {
     return char(c - 'a' + 'A');
 }
 
 // Part A: one word-like run of 5 to 20 letters, mostly consonant-vowel, in
 // one of a few casings; with accented, an accented vowel somewhere.
-void appendPartA(std::string& out, Lcg& rng, bool accented)
-{
+void appendPartA(std::string& out, Lcg& rng, bool accented) {
     const int length = rng.between(5, 20);
     const int casing = rng.below(100); // < 55 lower, < 85 Capitalised, < 92 CAPITALS, else mIxEd
     const int accentAt = accented ? rng.below(length) : -1;
@@ -115,7 +109,7 @@ void appendPartA(std::string& out, Lcg& rng, bool accented)
         }
         char c = letter(rng, vowel);
         const bool up = (casing >= 55 && casing < 85 && i == 0) || (casing >= 85 && casing < 92) ||
-                         (casing >= 92 && rng.chance(35));
+                        (casing >= 92 && rng.chance(35));
         out += up ? upper(c) : c;
         // Now and then two consonants or two vowels in a row.
         vowel = rng.chance(15) ? vowel : !vowel;
@@ -124,8 +118,7 @@ void appendPartA(std::string& out, Lcg& rng, bool accented)
 
 // Part B: 5 to 20 characters, words of lower-case letters (sometimes a
 // digit) between single spaces; with accented, a non-ASCII piece in it.
-void appendPartB(std::string& out, Lcg& rng, bool accented)
-{
+void appendPartB(std::string& out, Lcg& rng, bool accented) {
     const int length = rng.between(5, 20);
     int beijingAt = -1;
     int accentAt = -1;
@@ -163,8 +156,7 @@ void appendPartB(std::string& out, Lcg& rng, bool accented)
     }
 }
 
-int generate(const QString& path, qint64 count)
-{
+int generate(const QString& path, qint64 count) {
     QElapsedTimer timer;
     timer.start();
     Lcg rng(20240601);
@@ -180,7 +172,8 @@ int generate(const QString& path, qint64 count)
         data += '\n';
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data.data(), qint64(data.size())) != qint64(data.size()))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(data.data(), qint64(data.size())) != qint64(data.size()))
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     file.close();
     std::printf("mode=generate rows=%lld non_ascii_rows=%lld bytes=%zu ms=%.1f\n", count, accentedRows,
@@ -190,8 +183,7 @@ int generate(const QString& path, qint64 count)
 
 // --- load-sort, save ----------------------------------------------------------
 
-int loadSort(const QString& path)
-{
+int loadSort(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     PhraseTable rows;
@@ -201,14 +193,13 @@ int loadSort(const QString& path)
     const qint64 loaded = timer.nsecsElapsed();
     rows.sortByPartA();
     const qint64 sorted = timer.nsecsElapsed();
-    std::printf("mode=load-sort rows=%lld load_ms=%.1f sort_ms=%.1f ms=%.1f hwm_kb=%lld\n", qint64(rows.size()),
-                ms(loaded), ms(sorted - loaded), ms(sorted), procStatusKb("VmHWM"));
+    std::printf("mode=load-sort rows=%lld load_ms=%.1f sort_ms=%.1f ms=%.1f hwm_kb=%lld\n",
+                qint64(rows.size()), ms(loaded), ms(sorted - loaded), ms(sorted), procStatusKb("VmHWM"));
     std::fflush(stdout);
     return 0;
 }
 
-int save(const QString& from, const QString& to)
-{
+int save(const QString& from, const QString& to) {
     PhraseTable rows;
     QString error;
     if (!PhraseFile::read(from, rows, &error))
@@ -232,8 +223,7 @@ int save(const QString& from, const QString& to)
 
 // --- open-window ----------------------------------------------------------------
 
-int openWindow(int argc, char* argv[], const QString& configDir)
-{
+int openWindow(int argc, char* argv[], const QString& configDir) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     // The real platform services put the Preferences folder at $XDG_CONFIG_HOME.
@@ -264,25 +254,24 @@ int openWindow(int argc, char* argv[], const QString& configDir)
 
     std::printf("mode=open-window rows=%d app_ms=%.1f create_ms=%.1f show_ms=%.1f expose_ms=%.1f ms=%.1f "
                 "hwm_kb=%lld rss_kb=%lld\n",
-                window->rowCount(), ms(appReady), ms(created), ms(shown - created), ms(exposed - shown), ms(exposed),
-                procStatusKb("VmHWM"), procStatusKb("VmRSS"));
+                window->rowCount(), ms(appReady), ms(created), ms(shown - created), ms(exposed - shown),
+                ms(exposed), procStatusKb("VmHWM"), procStatusKb("VmRSS"));
     std::fflush(stdout);
     // Deleted without closing: closing would save the table to the store file.
     delete window;
     return 0;
 }
 
-int usage()
-{
-    std::fputs("usage: phrase_bench generate FILE N | load-sort FILE | save FILE OUT | open-window CONFIG_DIR\n",
-               stderr);
+int usage() {
+    std::fputs(
+        "usage: phrase_bench generate FILE N | load-sort FILE | save FILE OUT | open-window CONFIG_DIR\n",
+        stderr);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (argc < 3)
         return usage();
     const QByteArray mode = argv[1];

@@ -54,8 +54,7 @@ private:
     std::unique_ptr<App> m_app;
 };
 
-void TestApp::init()
-{
+void TestApp::init() {
     m_config = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
@@ -64,8 +63,7 @@ void TestApp::init()
     Window1::Phrases.clear();
 }
 
-void TestApp::cleanup()
-{
+void TestApp::cleanup() {
     delete window1();
     delete SingleInstance<Window2>::existing();
     delete SingleInstance<Maintenance>::existing();
@@ -74,23 +72,20 @@ void TestApp::cleanup()
     m_config.reset();
 }
 
-void TestApp::startUp(QSize usable)
-{
+void TestApp::startUp(QSize usable) {
     m_os->fakeScreen.size = usable;
     m_app = std::make_unique<App>();
     m_app->Event_Open();
 }
 
-void TestApp::writeSettings(const QByteArray& content)
-{
+void TestApp::writeSettings(const QByteArray& content) {
     QDir().mkpath(m_os->fakeFolders.preferences);
     QFile f(m_os->fakeFolders.preferences + QStringLiteral("/glimmora3.txt"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-void TestApp::startUpFillsTheFlashState_data()
-{
+void TestApp::startUpFillsTheFlashState_data() {
     QTest::addColumn<QSize>("usable");
     QTest::addColumn<int>("scale");
     QTest::newRow("1280") << QSize(1280, 778) << 3;
@@ -99,8 +94,7 @@ void TestApp::startUpFillsTheFlashState_data()
     QTest::newRow("below 340") << QSize(320, 460) << 0;
 }
 
-void TestApp::startUpFillsTheFlashState()
-{
+void TestApp::startUpFillsTheFlashState() {
     QFETCH(QSize, usable);
     QFETCH(int, scale);
     startUp(usable);
@@ -124,8 +118,7 @@ void TestApp::startUpFillsTheFlashState()
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
 }
 
-void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace()
-{
+void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
     startUp();
     QVERIFY(window1());
     QVERIFY(window1()->isVisible());
@@ -138,8 +131,7 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace()
     QCOMPARE(visible, QList<QWidget*>{window1()});
 }
 
-void TestApp::controlWindowLayout()
-{
+void TestApp::controlWindowLayout() {
     startUp();
     Window1* w = window1();
     QCOMPARE(w->size(), QSize(331, 64));
@@ -167,8 +159,7 @@ void TestApp::controlWindowLayout()
     QCOMPARE(w->Setup->nextInFocusChain(), static_cast<QWidget*>(w->PauseContinue));
 }
 
-void TestApp::controlWindowInitialStates()
-{
+void TestApp::controlWindowInitialStates() {
     startUp();
     Window1* w = window1();
     QVERIFY(!w->MyRun->isEnabled());
@@ -179,8 +170,7 @@ void TestApp::controlWindowInitialStates()
     QVERIFY(!w->PauseContinue->isDefault());
 }
 
-void TestApp::controlWindowTimers()
-{
+void TestApp::controlWindowTimers() {
     startUp();
     Window1* w = window1();
     QCOMPARE(w->Timer2->mode(), Mode::Multiple);
@@ -195,8 +185,7 @@ void TestApp::controlWindowTimers()
     QVERIFY(w->PauseContinue->isEnabled());
 }
 
-void TestApp::movingTheWindowRecordsItsPosition()
-{
+void TestApp::movingTheWindowRecordsItsPosition() {
     startUp();
     window1()->move(200, 300); // where the user drags the frame
     const QPoint content = window1()->geometry().topLeft();
@@ -207,8 +196,7 @@ void TestApp::movingTheWindowRecordsItsPosition()
     QCOMPARE(SingleInstance<Window1>::get()->geometry().topLeft(), content);
 }
 
-void TestApp::controlWindowOpensWhereItCanBeReached_data()
-{
+void TestApp::controlWindowOpensWhereItCanBeReached_data() {
     QTest::addColumn<QByteArray>("position"); // the settings file's position line
     QTest::addColumn<QList<QRect>>("otherScreens");
     QTest::addColumn<QPoint>("placed");
@@ -229,8 +217,7 @@ void TestApp::controlWindowOpensWhereItCanBeReached_data()
     QTest::newRow("no position line: 0,0") << QByteArray() << none << QPoint(4, 30);
 }
 
-void TestApp::controlWindowOpensWhereItCanBeReached()
-{
+void TestApp::controlWindowOpensWhereItCanBeReached() {
     QFETCH(QByteArray, position);
     QFETCH(QList<QRect>, otherScreens);
     QFETCH(QPoint, placed);
@@ -249,8 +236,7 @@ void TestApp::controlWindowOpensWhereItCanBeReached()
              QStringLiteral("#Window1Position %1,%2\n").arg(placed.y()).arg(placed.x()).toUtf8());
 }
 
-void TestApp::bandSitsOnTheMainScreen_data()
-{
+void TestApp::bandSitsOnTheMainScreen_data() {
     QTest::addColumn<QPoint>("origin"); // the main screen's usable area's top-left corner
     QTest::addColumn<QList<QRect>>("otherScreens");
     QTest::newRow("at the origin") << QPoint(0, 0) << QList<QRect>{};
@@ -259,8 +245,7 @@ void TestApp::bandSitsOnTheMainScreen_data()
         << QPoint(-1280, 200) << QList<QRect>{QRect(0, 0, 1920, 1080)};
 }
 
-void TestApp::bandSitsOnTheMainScreen()
-{
+void TestApp::bandSitsOnTheMainScreen() {
     QFETCH(QPoint, origin);
     QFETCH(QList<QRect>, otherScreens);
     m_os->fakeScreen.origin = origin;
@@ -270,8 +255,7 @@ void TestApp::bandSitsOnTheMainScreen()
     QCOMPARE(Module1.w->geometry(), QRect(origin + QPoint(10, 311), QSize(1270, 379)));
 }
 
-void TestApp::returnPressesTheDefaultButtonOnly()
-{
+void TestApp::returnPressesTheDefaultButtonOnly() {
     startUp();
     Window1* w = window1();
     QSignalSpy setup(w->Setup, &QPushButton::clicked);
@@ -285,8 +269,7 @@ void TestApp::returnPressesTheDefaultButtonOnly()
     QCOMPARE(setup.count(), 1);
 }
 
-void TestApp::downArrowIsReadOnlyDuringARun()
-{
+void TestApp::downArrowIsReadOnlyDuringARun() {
     startUp();
     Window1* w = window1();
     QSignalSpy pushed(w->PauseContinue, &QPushButton::clicked);
@@ -305,8 +288,7 @@ void TestApp::downArrowIsReadOnlyDuringARun()
     QCOMPARE(pushed.count(), 1);
 }
 
-void TestApp::closingTheControlWindowQuitsOnce()
-{
+void TestApp::closingTheControlWindowQuitsOnce() {
     startUp();
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, window1(), &QWidget::close);
@@ -322,8 +304,7 @@ void TestApp::closingTheControlWindowQuitsOnce()
     QCOMPARE(store.readAll().split('\n').at(11), QByteArray("The Bahamas\tNassau"));
 }
 
-void TestApp::quittingSavesAChangedTable()
-{
+void TestApp::quittingSavesAChangedTable() {
     startUp();
     // An edit made in the maintenance window, which stays open out of sight.
     Maintenance* m = SingleInstance<Maintenance>::existing();
@@ -338,8 +319,7 @@ void TestApp::quittingSavesAChangedTable()
     QCOMPARE(lines.at(11), QByteArray("Bahrain\tManama")); // saved as shown: sorted
 }
 
-void TestApp::windowAccessorMakesOneInstance()
-{
+void TestApp::windowAccessorMakesOneInstance() {
     Window1* first = SingleInstance<Window1>::get();
     QCOMPARE(SingleInstance<Window1>::get(), first);
     first->close();

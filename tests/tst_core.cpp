@@ -30,8 +30,7 @@ private slots:
     void windowPlacement();
 };
 
-void TestCore::scale_data()
-{
+void TestCore::scale_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("scale");
     QTest::newRow("1280") << 1280 << 3;
@@ -42,15 +41,13 @@ void TestCore::scale_data()
     QTest::newRow("zero") << 0 << 0;
 }
 
-void TestCore::scale()
-{
+void TestCore::scale() {
     QFETCH(int, width);
     QFETCH(int, scale);
     QCOMPARE(scaleForWidth(width), scale);
 }
 
-void TestCore::bandGeometryOfWorkedExample()
-{
+void TestCore::bandGeometryOfWorkedExample() {
     // A usable area of 1280 x 778: band at 10, 311, 1270 x 379; the baseline
     // 311.2 above its bottom edge, 378.8 from the top of the screen.
     const QRect band = OverlayLayout::bandGeometry(1280, 778);
@@ -59,8 +56,7 @@ void TestCore::bandGeometryOfWorkedExample()
     QVERIFY(qFuzzyCompare(band.top() + baselineFromTop(band.height(), 778), 378.8));
 }
 
-void TestCore::bandGeometry_data()
-{
+void TestCore::bandGeometry_data() {
     QTest::addColumn<QSize>("usable");
     QTest::addColumn<QRect>("band");
     // Fractions of 0.4 x H and H / 2 - 10 are dropped.
@@ -69,15 +65,13 @@ void TestCore::bandGeometry_data()
     QTest::newRow("tiny screen") << QSize(12, 21) << QRect(10, 8, 2, 0);
 }
 
-void TestCore::bandGeometry()
-{
+void TestCore::bandGeometry() {
     QFETCH(QSize, usable);
     QFETCH(QRect, band);
     QCOMPARE(OverlayLayout::bandGeometry(usable.width(), usable.height()), band);
 }
 
-void TestCore::bandFollowsTheMainScreen_data()
-{
+void TestCore::bandFollowsTheMainScreen_data() {
     QTest::addColumn<QRect>("usable");
     QTest::addColumn<QRect>("band");
     QTest::newRow("at the origin") << QRect(0, 0, 1280, 778) << QRect(10, 311, 1270, 379);
@@ -87,15 +81,13 @@ void TestCore::bandFollowsTheMainScreen_data()
     QTest::newRow("below a menu bar") << QRect(0, 24, 1920, 1056) << QRect(10, 446, 1910, 518);
 }
 
-void TestCore::bandFollowsTheMainScreen()
-{
+void TestCore::bandFollowsTheMainScreen() {
     QFETCH(QRect, usable);
     QFETCH(QRect, band);
     QCOMPARE(OverlayLayout::bandGeometry(usable), band);
 }
 
-void TestCore::fontSize_data()
-{
+void TestCore::fontSize_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("scale");
     QTest::addColumn<int>("points");
@@ -108,40 +100,39 @@ void TestCore::fontSize_data()
     QTest::newRow("Down One at scale 0") << "Down One" << 0 << -16;
 }
 
-void TestCore::fontSize()
-{
+void TestCore::fontSize() {
     QFETCH(QString, box);
     QFETCH(int, scale);
     QFETCH(int, points);
     QCOMPARE(pointSize(fontStep(box, scale)), points);
 }
 
-void TestCore::textCut_data()
-{
+void TestCore::textCut_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("drawn");
     const QString sixty = QString(50, QLatin1Char('a')) + QString(10, QLatin1Char('b'));
     QTest::newRow("60 characters") << sixty << QString(50, QLatin1Char('a'));
     QTest::newRow("exactly 50") << QString(50, QLatin1Char('x')) << QString(50, QLatin1Char('x'));
-    QTest::newRow("short") << "Paris" << "Paris";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("short") << "Paris"
+                           << "Paris";
+    QTest::newRow("empty") << ""
+                           << "";
     // A character outside the BMP straddling the cut is dropped whole.
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
     QTest::newRow("surrogate pair at the cut")
         << QString(49, QLatin1Char('c')) + emoji + QStringLiteral("tail") << QString(49, QLatin1Char('c'));
     QTest::newRow("surrogate pair before the cut")
-        << QString(48, QLatin1Char('c')) + emoji + QStringLiteral("tail") << QString(48, QLatin1Char('c')) + emoji;
+        << QString(48, QLatin1Char('c')) + emoji + QStringLiteral("tail")
+        << QString(48, QLatin1Char('c')) + emoji;
 }
 
-void TestCore::textCut()
-{
+void TestCore::textCut() {
     QFETCH(QString, text);
     QFETCH(QString, drawn);
     QCOMPARE(textToDraw(text), drawn);
 }
 
-void TestCore::textLeft_data()
-{
+void TestCore::textLeft_data() {
     QTest::addColumn<int>("bandWidth");
     QTest::addColumn<double>("textWidth");
     QTest::addColumn<int>("left");
@@ -151,25 +142,23 @@ void TestCore::textLeft_data()
     QTest::newRow("too wide") << 1270 << 1270.5 << 10;
 }
 
-void TestCore::textLeft()
-{
+void TestCore::textLeft() {
     QFETCH(int, bandWidth);
     QFETCH(double, textWidth);
     QFETCH(int, left);
     QCOMPARE(OverlayLayout::textLeft(bandWidth, textWidth), left);
 }
 
-void TestCore::versionTexts()
-{
+void TestCore::versionTexts() {
     const AppVersion& v = appVersion();
-    const QString numbers = QStringLiteral("%1.%2.%3").arg(v.majorNumber).arg(v.minorNumber).arg(v.patchNumber);
+    const QString numbers =
+        QStringLiteral("%1.%2.%3").arg(v.majorNumber).arg(v.minorNumber).arg(v.patchNumber);
     QCOMPARE(v.shortText, numbers);
     QVERIFY2(v.longText.startsWith(numbers + QLatin1Char(' ')), qPrintable(v.longText));
     QCOMPARE(v.longText.split(QLatin1Char(' ')).size(), 3); // version, OS, CPU
 }
 
-void TestCore::windowPlacement_data()
-{
+void TestCore::windowPlacement_data() {
     QTest::addColumn<QPoint>("saved");
     QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QList<QRect>>("screens");
@@ -222,8 +211,7 @@ void TestCore::windowPlacement_data()
         << QPoint(99999999, 99999999) << none << QList<QRect>{} << QRect() << QPoint(99999999, 99999999);
 }
 
-void TestCore::windowPlacement()
-{
+void TestCore::windowPlacement() {
     QFETCH(QPoint, saved);
     QFETCH(QMargins, frame);
     QFETCH(QList<QRect>, screens);

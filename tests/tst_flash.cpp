@@ -26,12 +26,13 @@ namespace {
 // Records every show and hide of the band with the clock's time and the text.
 class BandRecorder : public QObject {
 public:
-    BandRecorder(QWidget* band, platform::ManualClock& clock) : m_clock(clock) { band->installEventFilter(this); }
+    BandRecorder(QWidget* band, platform::ManualClock& clock) : m_clock(clock) {
+        band->installEventFilter(this);
+    }
     QStringList events;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show)
             events << QStringLiteral("%1 show %2").arg(m_clock.now()).arg(Module1.TheText);
         else if (e->type() == QEvent::Hide)
@@ -44,13 +45,12 @@ private:
 };
 
 // A whole settings file with the default times and the given mode.
-QByteArray settingsWithMode(const QByteArray& mode)
-{
-    return "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n#RandomSeqMode " + mode + "\n";
+QByteArray settingsWithMode(const QByteArray& mode) {
+    return "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n#RandomSeqMode " + mode +
+           "\n";
 }
 
-PhraseList lettered(int n)
-{
+PhraseList lettered(int n) {
     PhraseList out;
     for (int i = 0; i < n; ++i)
         out.append(Phrase{QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i)});
@@ -98,8 +98,7 @@ private:
     std::unique_ptr<BandRecorder> m_band;
 };
 
-void TestFlash::init()
-{
+void TestFlash::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
@@ -108,8 +107,7 @@ void TestFlash::init()
     Window1::Phrases.clear();
 }
 
-void TestFlash::cleanup()
-{
+void TestFlash::cleanup() {
     m_band.reset();
     delete SingleInstance<Window1>::existing();
     delete SingleInstance<Window2>::existing();
@@ -119,8 +117,7 @@ void TestFlash::cleanup()
     m_dir.reset();
 }
 
-void TestFlash::startApp(const PhraseList& table, const QByteArray& settings)
-{
+void TestFlash::startApp(const PhraseList& table, const QByteArray& settings) {
     const QString prefs = m_os->fakeFolders.preferencesFolder();
     QCOMPARE(PhraseFile::write(prefs + QStringLiteral("/glimmora4.txt"), table), QString());
     if (!settings.isNull()) {
@@ -133,14 +130,12 @@ void TestFlash::startApp(const PhraseList& table, const QByteArray& settings)
     m_band = std::make_unique<BandRecorder>(Module1.w, clock());
 }
 
-void TestFlash::ready()
-{
+void TestFlash::ready() {
     click(control()->Setup);
     click(setup()->Win2Close);
 }
 
-QStringList TestFlash::shownTexts() const
-{
+QStringList TestFlash::shownTexts() const {
     QStringList texts;
     for (const QString& e : m_band->events)
         if (e.contains(QLatin1String(" show ")))
@@ -148,8 +143,7 @@ QStringList TestFlash::shownTexts() const
     return texts;
 }
 
-void TestFlash::timeline_data()
-{
+void TestFlash::timeline_data() {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<int>("p");
@@ -159,8 +153,7 @@ void TestFlash::timeline_data()
     QTest::newRow("long period") << 3000 << 4000 << 30000;
 }
 
-void TestFlash::timeline()
-{
+void TestFlash::timeline() {
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, p);
@@ -188,8 +181,7 @@ void TestFlash::timeline()
                              }));
 }
 
-void TestFlash::buttonStatesThroughEveryTransition()
-{
+void TestFlash::buttonStatesThroughEveryTransition() {
     startApp(lettered(3));
     Window1* w = control();
     struct State {
@@ -231,12 +223,11 @@ void TestFlash::buttonStatesThroughEveryTransition()
     check("stopped while paused", {"Start", true, "Continue", false, true, w->MyRun, Mode::Off});
 }
 
-void TestFlash::stepThroughWrapsAndRemeasuresTheList()
-{
+void TestFlash::stepThroughWrapsAndRemeasuresTheList() {
     startApp(lettered(3), settingsWithMode("StepThrough"));
     ready();
     click(control()->MyRun);
-    clock().advance(100 + 10000); // rows 0 and 1
+    clock().advance(100 + 10000);                // rows 0 and 1
     Window1::Phrases.append(Phrase{"A3", "B3"}); // the list grows before the wrap
     clock().advance(5 * 10000);
     QStringList parts;
@@ -246,8 +237,7 @@ void TestFlash::stepThroughWrapsAndRemeasuresTheList()
     QCOMPARE(parts, (QStringList{"A0", "A1", "A2", "A0", "A1", "A2", "A3"}));
 }
 
-void TestFlash::randomOverOneRow()
-{
+void TestFlash::randomOverOneRow() {
     startApp(lettered(1), settingsWithMode("Random"));
     ready();
     click(control()->MyRun);
@@ -255,8 +245,7 @@ void TestFlash::randomOverOneRow()
     QCOMPARE(shownTexts(), (QStringList{"A0", "B0", "A0", "B0", "A0", "B0", "A0", "B0", "A0"}));
 }
 
-void TestFlash::randomDrawsEveryRow()
-{
+void TestFlash::randomDrawsEveryRow() {
     startApp(lettered(3), "#RandomSeqMode Random\n#AOnscreenTime 1000\n#BOnScreenTime 1000\n"
                           "#PeriodBetweenFlashes 5000\n");
     ready();
@@ -278,23 +267,21 @@ void TestFlash::randomDrawsEveryRow()
     QVERIFY(repeated); // the same row twice in a row happens
 }
 
-void TestFlash::stopDuringPartALetsPartBFollow()
-{
+void TestFlash::stopDuringPartALetsPartBFollow() {
     startApp(lettered(3), settingsWithMode("StepThrough"));
     ready();
     const qint64 t0 = clock().now();
     click(control()->MyRun);
-    clock().advance(2100); // Part A on screen
+    clock().advance(2100);   // Part A on screen
     click(control()->MyRun); // Stop
     QVERIFY(!Module1.w->isVisible());
     clock().advance(20000);
     const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events, (QStringList{at(100) + " show A0", at(2100) + " hide",
-                                          at(6100) + " show B0", at(8100) + " hide"}));
+    QCOMPARE(m_band->events, (QStringList{at(100) + " show A0", at(2100) + " hide", at(6100) + " show B0",
+                                          at(8100) + " hide"}));
 }
 
-void TestFlash::pauseDuringPartALetsThePhraseFinish()
-{
+void TestFlash::pauseDuringPartALetsThePhraseFinish() {
     startApp(lettered(3), settingsWithMode("StepThrough"));
     ready();
     const qint64 t0 = clock().now();
@@ -303,19 +290,17 @@ void TestFlash::pauseDuringPartALetsThePhraseFinish()
     click(control()->PauseContinue);
     clock().advance(60000);
     const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events,
-             (QStringList{at(100) + " show A0", at(5100) + " hide", at(6100) + " show B0", at(8100) + " hide"}));
+    QCOMPARE(m_band->events, (QStringList{at(100) + " show A0", at(5100) + " hide", at(6100) + " show B0",
+                                          at(8100) + " hide"}));
 }
 
-void TestFlash::continueShowsTheNextRowAtOnce_data()
-{
+void TestFlash::continueShowsTheNextRowAtOnce_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::newRow("StepThrough") << QByteArray("StepThrough");
     QTest::newRow("Random") << QByteArray("Random");
 }
 
-void TestFlash::continueShowsTheNextRowAtOnce()
-{
+void TestFlash::continueShowsTheNextRowAtOnce() {
     QFETCH(QByteArray, mode);
     startApp(lettered(1) + lettered(1), settingsWithMode(mode)); // two equal rows: A0, A0
     // Continue reads the maintenance window's table: make it differ from the run's list.
@@ -339,8 +324,7 @@ void TestFlash::continueShowsTheNextRowAtOnce()
     QCOMPARE(m_band->events.last(), QStringLiteral("%1 show A0").arg(t + 10000)); // one period later
 }
 
-void TestFlash::pauseThenStopWithinASecond()
-{
+void TestFlash::pauseThenStopWithinASecond() {
     startApp(lettered(3));
     ready();
     click(control()->MyRun);
@@ -355,8 +339,7 @@ void TestFlash::pauseThenStopWithinASecond()
     QCOMPARE(control()->MyRun->text(), QStringLiteral("Start"));
 }
 
-void TestFlash::continueDuringPartBIsNotCutShort()
-{
+void TestFlash::continueDuringPartBIsNotCutShort() {
     startApp(lettered(3), settingsWithMode("StepThrough"));
     ready();
     const qint64 t0 = clock().now();
@@ -375,13 +358,12 @@ void TestFlash::continueDuringPartBIsNotCutShort()
     QCOMPARE(m_band->events.mid(0, 2), (QStringList{at(12600) + " hide", at(13600) + " show B1"}));
 }
 
-void TestFlash::startRightAfterStopIsNotCutShort()
-{
+void TestFlash::startRightAfterStopIsNotCutShort() {
     startApp(lettered(3), settingsWithMode("StepThrough"));
     ready();
     const qint64 t0 = clock().now();
     click(control()->MyRun);
-    clock().advance(5500); // Part A over, its Part B due at 6100
+    clock().advance(5500);   // Part A over, its Part B due at 6100
     click(control()->MyRun); // Stop
     clock().advance(100);
     m_band->events.clear();
@@ -392,8 +374,7 @@ void TestFlash::startRightAfterStopIsNotCutShort()
                                           at(13700) + " hide"}));
 }
 
-void TestFlash::unknownModeIsRandomButContinueStaysHalted()
-{
+void TestFlash::unknownModeIsRandomButContinueStaysHalted() {
     startApp(lettered(1), settingsWithMode("Shuffle"));
     // The setup window would turn it into "StepThrough"; set it after start-up,
     // as a hand-edited file read later would.
@@ -413,8 +394,7 @@ void TestFlash::unknownModeIsRandomButContinueStaysHalted()
     QCOMPARE(setup()->FlashTimer->mode(), Mode::Off);
 }
 
-void TestFlash::runOverAnEmptyListShowsNothing()
-{
+void TestFlash::runOverAnEmptyListShowsNothing() {
     startApp(lettered(2), settingsWithMode("StepThrough"));
     Window1::Phrases.clear(); // the run-time list as an empty table gives it
     ready();
@@ -435,8 +415,7 @@ void TestFlash::runOverAnEmptyListShowsNothing()
     QCOMPARE(shownTexts().value(0), QStringLiteral("A0"));
 }
 
-void TestFlash::continueAfterTheTableWasCutDown()
-{
+void TestFlash::continueAfterTheTableWasCutDown() {
     startApp(lettered(5), settingsWithMode("StepThrough"));
     ready();
     click(control()->MyRun);
@@ -461,8 +440,7 @@ void TestFlash::continueAfterTheTableWasCutDown()
     QVERIFY(m_band->events.isEmpty());
 }
 
-void TestFlash::pauseContinueIsLockedForASecond()
-{
+void TestFlash::pauseContinueIsLockedForASecond() {
     startApp(lettered(3));
     ready();
     click(control()->MyRun);
@@ -476,8 +454,7 @@ void TestFlash::pauseContinueIsLockedForASecond()
     QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Pause"));
 }
 
-void TestFlash::downArrowKey()
-{
+void TestFlash::downArrowKey() {
     startApp(lettered(3));
     ready();
     platform::FakeKeyState& key = m_os->fakeKeyState;

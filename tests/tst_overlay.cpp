@@ -20,8 +20,7 @@ struct InkBox {
     int opaquePixels = 0;
 };
 
-InkBox ink(const QImage& image)
-{
+InkBox ink(const QImage& image) {
     InkBox r;
     const QImage img = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
@@ -67,22 +66,19 @@ private:
     std::unique_ptr<App> m_app;
 };
 
-void TestOverlay::init()
-{
+void TestOverlay::init() {
     m_os = std::make_unique<platform::FakeServices>();
     Module1 = FlashState{};
     DrawCode::setLookSource([] { return TextLook{QStringLiteral("Normal"), false}; });
 }
 
-void TestOverlay::cleanup()
-{
+void TestOverlay::cleanup() {
     m_app.reset(); // deletes the band
     DrawCode::setLookSource({});
     m_os.reset();
 }
 
-void TestOverlay::makeBand(QSize usable)
-{
+void TestOverlay::makeBand(QSize usable) {
     Module1.UserScreenWidth = usable.width();
     Module1.UserScreenHeight = usable.height();
     Module1.Scale = OverlayLayout::scaleForWidth(usable.width());
@@ -91,16 +87,14 @@ void TestOverlay::makeBand(QSize usable)
     QVERIFY(Module1.w);
 }
 
-QImage TestOverlay::drawn(const QString& text)
-{
+QImage TestOverlay::drawn(const QString& text) {
     Module1.TheText = text;
     Module1.w->Show();
     Module1.w->drawwindow();
     return Module1.w->grab().toImage();
 }
 
-void TestOverlay::bandSitsAcrossTheMiddle()
-{
+void TestOverlay::bandSitsAcrossTheMiddle() {
     makeBand();
     QCOMPARE(Module1.w->geometry(), QRect(10, 311, 1270, 379));
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
@@ -109,8 +103,7 @@ void TestOverlay::bandSitsAcrossTheMiddle()
     QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void TestOverlay::grabbedBandIsTransparentBesideTheText()
-{
+void TestOverlay::grabbedBandIsTransparentBesideTheText() {
     makeBand();
     const QImage image = drawn(QStringLiteral("Paris"));
     QCOMPARE(image.size(), QSize(1270, 379));
@@ -124,23 +117,22 @@ void TestOverlay::grabbedBandIsTransparentBesideTheText()
     QCOMPARE(qAlpha(image.pixel(text.box.center().x(), qMax(0, text.box.top() - 5))), 0);
 }
 
-void TestOverlay::shortTextIsCentredOnItsBaseline()
-{
+void TestOverlay::shortTextIsCentredOnItsBaseline() {
     makeBand();
     const QImage image = drawn(QStringLiteral("HHHH"));
     const InkBox text = ink(image);
     // Centred: equal margins to within a few pixels of side bearing.
     const int leftMargin = text.box.left();
     const int rightMargin = image.width() - 1 - text.box.right();
-    QVERIFY2(qAbs(leftMargin - rightMargin) <= 8, qPrintable(QStringLiteral("%1 vs %2").arg(leftMargin).arg(rightMargin)));
+    QVERIFY2(qAbs(leftMargin - rightMargin) <= 8,
+             qPrintable(QStringLiteral("%1 vs %2").arg(leftMargin).arg(rightMargin)));
     // Capital H sits on the baseline: 379 - 311.2 = 67.8 from the band's top.
     QVERIFY2(qAbs(text.box.bottom() + 1 - 67.8) <= 1.5, qPrintable(QString::number(text.box.bottom())));
     // 48 pixels (Scale 3, "Normal"): a capital is well over half of that tall.
     QVERIFY(text.box.height() >= 30 && text.box.height() <= 48);
 }
 
-void TestOverlay::tooWideTextStartsAtTenAndShowsItsFirstLineOnly()
-{
+void TestOverlay::tooWideTextStartsAtTenAndShowsItsFirstLineOnly() {
     makeBand(QSize(680, 778)); // Scale 2: 32-pixel text on a 670-pixel band
     QString words;
     for (int i = 0; i < 9; ++i)
@@ -161,8 +153,7 @@ void TestOverlay::tooWideTextStartsAtTenAndShowsItsFirstLineOnly()
     QVERIFY(text.box.bottom() < 67.8 + 16);
 }
 
-void TestOverlay::onlyTheFirstFiftyCharactersAreDrawn()
-{
+void TestOverlay::onlyTheFirstFiftyCharactersAreDrawn() {
     makeBand(QSize(3400, 778)); // a wide band so that 60 characters would fit
     const QString fifty(50, QLatin1Char('i'));
     const QImage cut = drawn(fifty + QString(10, QLatin1Char('M')));
@@ -171,15 +162,13 @@ void TestOverlay::onlyTheFirstFiftyCharactersAreDrawn()
     QCOMPARE(cut, exact);
 }
 
-void TestOverlay::emptyTextDrawsNothing()
-{
+void TestOverlay::emptyTextDrawsNothing() {
     makeBand();
     const QImage image = drawn(QString());
     QCOMPARE(ink(image).opaquePixels, 0);
 }
 
-void TestOverlay::sizeAndBoldFollowTheSetupControls_data()
-{
+void TestOverlay::sizeAndBoldFollowTheSetupControls_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("pixels");
@@ -189,8 +178,7 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls_data()
     QTest::newRow("unknown text draws nothing") << "Huge" << false << 0;
 }
 
-void TestOverlay::sizeAndBoldFollowTheSetupControls()
-{
+void TestOverlay::sizeAndBoldFollowTheSetupControls() {
     QFETCH(QString, box);
     QFETCH(bool, bold);
     QFETCH(int, pixels);
@@ -213,8 +201,7 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls()
              qPrintable(QStringLiteral("%1 vs %2").arg(text.box.width()).arg(expected.width())));
 }
 
-void TestOverlay::colourIsTheFlashStateColour()
-{
+void TestOverlay::colourIsTheFlashStateColour() {
     makeBand();
     Module1.myColor = QColor(200, 30, 40);
     const QImage image = drawn(QStringLiteral("HHHH")).convertToFormat(QImage::Format_ARGB32);
@@ -225,8 +212,7 @@ void TestOverlay::colourIsTheFlashStateColour()
     QCOMPARE(QColor(stem).rgb(), QColor(200, 30, 40).rgb());
 }
 
-void TestOverlay::newPhraseNeverShowsBesideTheOldOne()
-{
+void TestOverlay::newPhraseNeverShowsBesideTheOldOne() {
     makeBand();
     const QImage wide = drawn(QStringLiteral("A long first phrase here"));
     QVERIFY(ink(wide).opaquePixels > 0);
@@ -238,8 +224,7 @@ void TestOverlay::newPhraseNeverShowsBesideTheOldOne()
     QVERIFY(ink(narrow).box.width() < ink(wide).box.width() / 2);
 }
 
-void TestOverlay::bandNeitherTakesFocusNorClicks()
-{
+void TestOverlay::bandNeitherTakesFocusNorClicks() {
     makeBand();
     MyOverlayWindowMBS* w = Module1.w;
     QVERIFY(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -262,8 +247,7 @@ void TestOverlay::bandNeitherTakesFocusNorClicks()
     QCOMPARE(QApplication::activeWindow(), &other);
 }
 
-void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs()
-{
+void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs() {
     m_os->fakeScreen.translucent = false;
     makeBand();
     MyOverlayWindowMBS* w = Module1.w;
@@ -281,22 +265,19 @@ void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs()
     QVERIFY(!w->mask().intersects(w->rect()));
 }
 
-void TestOverlay::bandThatCannotBeCreatedIsReported()
-{
+void TestOverlay::bandThatCannotBeCreatedIsReported() {
     makeBand(QSize(8, 30)); // no room for a band: width 8 - 10
     QCOMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});
 }
 
-void TestOverlay::nonLatinScriptsAreDrawn_data()
-{
+void TestOverlay::nonLatinScriptsAreDrawn_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("Chinese") << QString::fromUtf8("北京");
     QTest::newRow("Arabic") << QString::fromUtf8("القاهرة");
     QTest::newRow("Cyrillic") << QString::fromUtf8("Москва");
 }
 
-void TestOverlay::nonLatinScriptsAreDrawn()
-{
+void TestOverlay::nonLatinScriptsAreDrawn() {
     QFETCH(QString, text);
     makeBand();
     const QImage image = drawn(text);

@@ -14,8 +14,7 @@
 Q_DECLARE_METATYPE(PhraseList)
 
 namespace {
-PhraseList rows(std::initializer_list<std::pair<const char*, const char*>> list)
-{
+PhraseList rows(std::initializer_list<std::pair<const char*, const char*>> list) {
     PhraseList out;
     for (const auto& [a, b] : list)
         out.append(Phrase{QString::fromUtf8(a), QString::fromUtf8(b)});
@@ -50,8 +49,7 @@ private slots:
     void readingStopsPastTheLimitWhileTheFileGrows();
 };
 
-void TestPhraseFile::readingRules_data()
-{
+void TestPhraseFile::readingRules_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<PhraseList>("expected");
     QTest::newRow("one row") << QByteArray("France\tParis\n") << rows({{"France", "Paris"}});
@@ -71,29 +69,35 @@ void TestPhraseFile::readingRules_data()
     QTest::newRow("empty Part A") << QByteArray("\tParis\n") << rows({{"", "Paris"}});
     QTest::newRow("empty file") << QByteArray() << PhraseList{};
     QTest::newRow("first line empty") << QByteArray("\nFrance\tParis\n") << PhraseList{};
-    QTest::newRow("UTF-8 byte-order mark dropped") << QByteArray("\xEF\xBB\xBFOslo\tNorway\n") << rows({{"Oslo", "Norway"}});
-    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("a\xFF" "b\tc\n") << rows({{"a\xEF\xBF\xBD" "b", "c"}});
+    QTest::newRow("UTF-8 byte-order mark dropped")
+        << QByteArray("\xEF\xBB\xBFOslo\tNorway\n") << rows({{"Oslo", "Norway"}});
+    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("a\xFF"
+                                                                "b\tc\n")
+                                                  << rows({{"a\xEF\xBF\xBD"
+                                                            "b",
+                                                            "c"}});
     QTest::newRow("unfinished character at the end")
         << QByteArray("a\tb\xE2\x82") << rows({{"a", "b\xEF\xBF\xBD"}});
     QTest::newRow("unfinished character before a line end")
         << QByteArray("a\xE2\x82\tb\n") << rows({{"a\xEF\xBF\xBD\xEF\xBF\xBD", "b"}}); // one per byte
-    QTest::newRow("NUL bytes are text") << QByteArray("a\0b\tc\n", 6) << PhraseList{Phrase{QString::fromUtf8("a\0b", 3), QStringLiteral("c")}};
+    QTest::newRow("NUL bytes are text")
+        << QByteArray("a\0b\tc\n", 6)
+        << PhraseList{Phrase{QString::fromUtf8("a\0b", 3), QStringLiteral("c")}};
     const QString utf16 = QString::fromUtf8("北京\t中国\r\nKyiv\tУкраїна\r\n");
     QByteArray le("\xFF\xFE");
     le.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     QTest::newRow("UTF-16 with byte-order mark") << le << rows({{"北京", "中国"}, {"Kyiv", "Україна"}});
-    QTest::newRow("UTF-16 with an odd last byte") << le + QByteArray("x", 1) << rows({{"北京", "中国"}, {"Kyiv", "Україна"}, {"\xEF\xBF\xBD", ""}});
+    QTest::newRow("UTF-16 with an odd last byte")
+        << le + QByteArray("x", 1) << rows({{"北京", "中国"}, {"Kyiv", "Україна"}, {"\xEF\xBF\xBD", ""}});
 }
 
-void TestPhraseFile::readingRules()
-{
+void TestPhraseFile::readingRules() {
     QFETCH(QByteArray, file);
     QFETCH(PhraseList, expected);
     QCOMPARE(PhraseFile::parse(file).toList(), expected);
 }
 
-void TestPhraseFile::readingRulesFromAFile()
-{
+void TestPhraseFile::readingRulesFromAFile() {
     // Reading a file decodes it piece by piece: the same rules must hold.
     QFETCH(QByteArray, file);
     QFETCH(PhraseList, expected);
@@ -109,17 +113,16 @@ void TestPhraseFile::readingRulesFromAFile()
     QCOMPARE(rows.toList(), expected);
 }
 
-void TestPhraseFile::roundTrip_data()
-{
+void TestPhraseFile::roundTrip_data() {
     QTest::addColumn<PhraseList>("table");
-    QTest::newRow("non-Latin scripts") << rows({{"日本", "東京"}, {"Ελλάδα", "Αθήνα"}, {"مصر", "القاهرة"}, {"😀", "emoji"}});
+    QTest::newRow("non-Latin scripts")
+        << rows({{"日本", "東京"}, {"Ελλάδα", "Αθήνα"}, {"مصر", "القاهرة"}, {"😀", "emoji"}});
     QTest::newRow("empty parts") << rows({{"Spain", ""}, {"", "Madrid"}, {"", ""}});
     QTest::newRow("empty table") << PhraseList{};
     QTest::newRow("built-in list") << builtInPhrases().toList();
 }
 
-void TestPhraseFile::roundTrip()
-{
+void TestPhraseFile::roundTrip() {
     QFETCH(PhraseList, table);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
@@ -130,15 +133,13 @@ void TestPhraseFile::roundTrip()
     QCOMPARE(back.toList(), table);
 }
 
-void TestPhraseFile::writerFormat()
-{
+void TestPhraseFile::writerFormat() {
     const QByteArray out = PhraseFile::serialize(rows({{"Spain", ""}, {"", "x"}, {"Ü", "ß"}}));
     QCOMPARE(out, QByteArray("Spain\t\n\tx\n\xC3\x9C\t\xC3\x9F\n"));
     QCOMPARE(PhraseFile::serialize({}), QByteArray());
 }
 
-void TestPhraseFile::hugeLineAndBinaryData()
-{
+void TestPhraseFile::hugeLineAndBinaryData() {
     // A 100 MB line is one row; nothing is cut.
     QByteArray big(100 * 1024 * 1024, 'x');
     big[10] = '\t';
@@ -160,8 +161,7 @@ void TestPhraseFile::hugeLineAndBinaryData()
     }
 }
 
-void TestPhraseFile::builtInList()
-{
+void TestPhraseFile::builtInList() {
     const PhraseList list = builtInPhrases().toList();
     QCOMPARE(list.size(), 193);
     QCOMPARE(list.first(), (Phrase{"Afghanistan", "Kabul"}));
@@ -183,19 +183,17 @@ void TestPhraseFile::builtInList()
             names.indexOf(QStringLiteral("Fiji")));
 }
 
-void TestPhraseFile::sortIgnoresCaseAndKeepsTies()
-{
+void TestPhraseFile::sortIgnoresCaseAndKeepsTies() {
     PhraseTable t = rows({{"banana", "1"}, {"Apple", "2"}, {"apple", "3"}, {"CHERRY", "4"}, {"", "5"}});
     t.sortByPartA();
     QCOMPARE(t.toList(), rows({{"", "5"}, {"Apple", "2"}, {"apple", "3"}, {"banana", "1"}, {"CHERRY", "4"}}));
 }
 
-void TestPhraseFile::sortOfALargeTableMatchesASimpleSort()
-{
+void TestPhraseFile::sortOfALargeTableMatchesASimpleSort() {
     // Large enough to be sorted in two halves; long shared beginnings, equal
     // keys in different case, non-Latin text and empty parts.
-    const QStringList stems{"", "a", "Ab", "abcdefgh", "ABCDEFGHij", "abcdefghIJ", "Éclair", "éclair", "北京",
-                            "z", "straße", "STRASSE"};
+    const QStringList stems{"",       "a",      "Ab",   "abcdefgh", "ABCDEFGHij", "abcdefghIJ",
+                            "Éclair", "éclair", "北京", "z",        "straße",     "STRASSE"};
     PhraseList rows;
     quint32 x = 7;
     for (int i = 0; i < 150000; ++i) {
@@ -212,15 +210,13 @@ void TestPhraseFile::sortOfALargeTableMatchesASimpleSort()
     QCOMPARE(table.toList(), expected);
 }
 
-void TestPhraseFile::writerEncodesEveryCharacter()
-{
+void TestPhraseFile::writerEncodesEveryCharacter() {
     const QString text = QStringLiteral("aé€") + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xD800) + u'z';
     const QByteArray out = PhraseFile::serialize({Phrase{text, QString()}});
     QCOMPARE(out, QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDz\t\n"));
 }
 
-void TestPhraseFile::rowCountPattern_data()
-{
+void TestPhraseFile::rowCountPattern_data() {
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QString>("shown");
     QTest::newRow("zero is empty") << qint64(0) << "";
@@ -231,21 +227,18 @@ void TestPhraseFile::rowCountPattern_data()
     QTest::newRow("beyond the pattern") << qint64(1234567890) << "1,234,567,890";
 }
 
-void TestPhraseFile::rowCountPattern()
-{
+void TestPhraseFile::rowCountPattern() {
     QFETCH(qint64, count);
     QFETCH(QString, shown);
     QCOMPARE(formatRowCount(count), shown);
 }
 
-void TestPhraseFile::cleanPartTurnsBreaksIntoSpaces()
-{
+void TestPhraseFile::cleanPartTurnsBreaksIntoSpaces() {
     QCOMPARE(cleanPart(QStringLiteral("a\tb\nc\r\nd")), QStringLiteral("a b c  d"));
     QCOMPARE(cleanPart(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 
-void TestPhraseFile::atomicWriteReplacesWholeOrNothing()
-{
+void TestPhraseFile::atomicWriteReplacesWholeOrNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deeper/folder/file.txt"));
     QCOMPARE(writeFileAtomically(path, "first"), QString());
@@ -254,11 +247,11 @@ void TestPhraseFile::atomicWriteReplacesWholeOrNothing()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("second, longer"));
     // No temporary file is left behind.
-    QCOMPARE(QDir(dir.filePath(QStringLiteral("deeper/folder"))).entryList(QDir::Files), QStringList{"file.txt"});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("deeper/folder"))).entryList(QDir::Files),
+             QStringList{"file.txt"});
 }
 
-void TestPhraseFile::atomicWriteReportsFailure()
-{
+void TestPhraseFile::atomicWriteReportsFailure() {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain-file"));
     QCOMPARE(writeFileAtomically(blocker, "x"), QString());
@@ -267,8 +260,7 @@ void TestPhraseFile::atomicWriteReportsFailure()
     QVERIFY(!writeFileAtomically(dir.path(), "y").isEmpty()); // a folder is in the way
 }
 
-void TestPhraseFile::readReportsFailureAndKeepsRows()
-{
+void TestPhraseFile::readReportsFailureAndKeepsRows() {
     QTemporaryDir dir;
     PhraseTable kept = rows({{"keep", "me"}});
     QString error;
@@ -278,8 +270,7 @@ void TestPhraseFile::readReportsFailureAndKeepsRows()
     QCOMPARE(kept.toList(), rows({{"keep", "me"}}));
 }
 
-void TestPhraseFile::readRefusesWhatIsNotAFile_data()
-{
+void TestPhraseFile::readRefusesWhatIsNotAFile_data() {
     // What stands at the path: "folder", "pipe", or "link:" and the target,
     // which is made first unless it is an absolute path of the system.
     QTest::addColumn<QString>("kind");
@@ -300,8 +291,7 @@ void TestPhraseFile::readRefusesWhatIsNotAFile_data()
 #endif
 }
 
-void TestPhraseFile::readRefusesWhatIsNotAFile()
-{
+void TestPhraseFile::readRefusesWhatIsNotAFile() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
@@ -335,8 +325,7 @@ void TestPhraseFile::readRefusesWhatIsNotAFile()
     QCOMPARE(kept.toList(), rows({{"keep", "me"}}));
 }
 
-void TestPhraseFile::readFollowsALinkToAFile()
-{
+void TestPhraseFile::readFollowsALinkToAFile() {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("real.txt"));
@@ -352,8 +341,7 @@ void TestPhraseFile::readFollowsALinkToAFile()
 #endif
 }
 
-void TestPhraseFile::readingStopsPastTheLimitWhileTheFileGrows()
-{
+void TestPhraseFile::readingStopsPastTheLimitWhileTheFileGrows() {
     // The size is under the limit when the file is opened, but something keeps
     // writing to it while it is read: the reading stops one byte past the limit.
     QTemporaryDir dir;

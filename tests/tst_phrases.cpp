@@ -33,16 +33,14 @@ Q_DECLARE_METATYPE(PhraseList)
 
 namespace {
 
-PhraseList numbered(int n, const QString& prefix = QStringLiteral("row"))
-{
+PhraseList numbered(int n, const QString& prefix = QStringLiteral("row")) {
     PhraseList out;
     for (int i = 0; i < n; ++i)
         out.append(Phrase{prefix + QString::number(i), QStringLiteral("answer %1").arg(i)});
     return out;
 }
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -103,8 +101,7 @@ private:
     QString m_docs;
 };
 
-void TestPhrases::init()
-{
+void TestPhrases::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_prefs = m_dir->filePath(QStringLiteral("prefs"));
@@ -116,8 +113,7 @@ void TestPhrases::init()
     Window1::Phrases.clear();
 }
 
-void TestPhrases::cleanup()
-{
+void TestPhrases::cleanup() {
     delete SingleInstance<Window1>::existing();
     delete SingleInstance<Window2>::existing();
     delete SingleInstance<Maintenance>::existing();
@@ -125,18 +121,15 @@ void TestPhrases::cleanup()
     m_dir.reset();
 }
 
-Maintenance* TestPhrases::open()
-{
+Maintenance* TestPhrases::open() {
     return SingleInstance<Maintenance>::get();
 }
 
-void TestPhrases::writeStore(const PhraseTable& rows)
-{
+void TestPhrases::writeStore(const PhraseTable& rows) {
     QCOMPARE(PhraseFile::write(storePath(), rows), QString());
 }
 
-void TestPhrases::writeBytes(const QString& path, const QByteArray& bytes)
-{
+void TestPhrases::writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -145,8 +138,7 @@ void TestPhrases::writeBytes(const QString& path, const QByteArray& bytes)
 
 // Opens an editor on a cell, as a double-click does, and types into it
 // without pressing Return.
-QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QString& text)
-{
+QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QString& text) {
     m->show();
     if (!QTest::qWaitForWindowExposed(m))
         return nullptr;
@@ -162,8 +154,7 @@ QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QStr
     return editor;
 }
 
-void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted()
-{
+void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted() {
     Maintenance* m = open();
     QCOMPARE(m->rowCount(), 193);
     // The store file holds the built-in order: "The Bahamas" twelfth.
@@ -185,8 +176,7 @@ void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted()
     QVERIFY(m_os->fakeDialogs.log.isEmpty());
 }
 
-void TestPhrases::closingSavesSortedTableAndHandsItOver()
-{
+void TestPhrases::closingSavesSortedTableAndHandsItOver() {
     Maintenance* m = open();
     m->CopyToListBox();
     QCOMPARE(Module1.LastN, 192);
@@ -214,8 +204,7 @@ void TestPhrases::closingSavesSortedTableAndHandsItOver()
     QCOMPARE(Window1::Phrases, sorted);
 }
 
-void TestPhrases::recreationReloadsTheStoreFile()
-{
+void TestPhrases::recreationReloadsTheStoreFile() {
     writeStore({{"b", "2"}, {"A", "1"}});
     Maintenance* first = open();
     QCOMPARE(first->model()->rows().toList(), (PhraseList{{"A", "1"}, {"b", "2"}}));
@@ -226,8 +215,7 @@ void TestPhrases::recreationReloadsTheStoreFile()
     QCOMPARE(open()->model()->rows().toList(), (PhraseList{{"z", "26"}}));
 }
 
-void TestPhrases::layout()
-{
+void TestPhrases::layout() {
     Maintenance* m = open();
     QCOMPARE(m->windowTitle(), QStringLiteral("Flash Text Maintenance"));
     QCOMPARE(m->size(), QSize(622, 385));
@@ -274,8 +262,7 @@ void TestPhrases::layout()
     QCOMPARE(m->defaultButton(), nullptr);
 }
 
-void TestPhrases::rowCountLabel()
-{
+void TestPhrases::rowCountLabel() {
     writeStore(numbered(1234));
     Maintenance* m = open();
     QCOMPARE(m->NumWords->text(), QStringLiteral("1,234"));
@@ -294,8 +281,7 @@ void TestPhrases::rowCountLabel()
     QCOMPARE(m->NumWords->text(), QString()); // zero through the pattern
 }
 
-void TestPhrases::addRowRules()
-{
+void TestPhrases::addRowRules() {
     writeStore({{"Brazil", "Brasilia"}, {"Togo", "Lome"}});
     Maintenance* m = open();
     m->show();
@@ -308,7 +294,8 @@ void TestPhrases::addRowRules()
     m->NewAnswer->setFocus();
     m->NewAnswer->setText(QStringLiteral("Madrid"));
     m->AddWord->click();
-    QCOMPARE(m->model()->rows().toList(), (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
+    QCOMPARE(m->model()->rows().toList(),
+             (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
     QVERIFY(m->NewWord->text().isEmpty() && m->NewAnswer->text().isEmpty());
     QCOMPARE(m->focusWidget(), static_cast<QWidget*>(m->NewWord));
     QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
@@ -322,8 +309,7 @@ void TestPhrases::addRowRules()
     QCOMPARE(m->rowCount(), 5);
 }
 
-void TestPhrases::addRowLimitsAndCleansFields()
-{
+void TestPhrases::addRowLimitsAndCleansFields() {
     Maintenance* m = open();
     m->show();
     m->NewWord->setFocus();
@@ -339,8 +325,7 @@ void TestPhrases::addRowLimitsAndCleansFields()
     QVERIFY(found);
 }
 
-void TestPhrases::defaultButtonMoves()
-{
+void TestPhrases::defaultButtonMoves() {
     Maintenance* m = open();
     m->show();
     QVERIFY(QTest::qWaitForWindowExposed(m));
@@ -361,8 +346,7 @@ void TestPhrases::defaultButtonMoves()
     QCOMPARE(m->defaultButton(), m->DeleteWord);
 }
 
-void TestPhrases::returnAfterCellClickDeletesSelectedRows()
-{
+void TestPhrases::returnAfterCellClickDeletesSelectedRows() {
     writeStore(numbered(6));
     Maintenance* m = open();
     m->show();
@@ -374,13 +358,13 @@ void TestPhrases::returnAfterCellClickDeletesSelectedRows()
     QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       m->Wordwell->visualRect(m->model()->index(4, 0)).center());
     QTest::keyClick(m->Wordwell, Qt::Key_Return);
-    QCOMPARE(m->model()->rows().toList(), (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
+    QCOMPARE(m->model()->rows().toList(),
+             (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
     QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
     QVERIFY(m_os->fakeDialogs.log.isEmpty()); // no question asked
 }
 
-void TestPhrases::deleteRowWithoutSelectionChangesNothing()
-{
+void TestPhrases::deleteRowWithoutSelectionChangesNothing() {
     writeStore(numbered(3));
     Maintenance* m = open();
     m->DeleteWord->click();
@@ -388,8 +372,7 @@ void TestPhrases::deleteRowWithoutSelectionChangesNothing()
     QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
 }
 
-void TestPhrases::clearTableAsksFirst()
-{
+void TestPhrases::clearTableAsksFirst() {
     Maintenance* m = open();
     m->ClearTable->click(); // no scripted answer: Cancel
     QCOMPARE(m->rowCount(), 193);
@@ -402,8 +385,7 @@ void TestPhrases::clearTableAsksFirst()
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 193);
 }
 
-void TestPhrases::closingEmptyTableRestoresBuiltInList()
-{
+void TestPhrases::closingEmptyTableRestoresBuiltInList() {
     writeStore(numbered(5));
     Maintenance* m = open();
     m_os->fakeDialogs.confirmAnswers = {true};
@@ -420,8 +402,7 @@ void TestPhrases::closingEmptyTableRestoresBuiltInList()
     QCOMPARE(Module1.LastN, 192);
 }
 
-void TestPhrases::editingInPlace()
-{
+void TestPhrases::editingInPlace() {
     writeStore({{"a", "1"}, {"c", "3"}});
     Maintenance* m = open();
     PhraseTableModel* model = m->model();
@@ -433,8 +414,7 @@ void TestPhrases::editingInPlace()
     QCOMPARE(m->NumWords->text(), QStringLiteral("2"));
 }
 
-void TestPhrases::loadFile_data()
-{
+void TestPhrases::loadFile_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<PhraseList>("expected");
     QTest::addColumn<QString>("count");
@@ -458,8 +438,7 @@ void TestPhrases::loadFile_data()
     QTest::newRow("1234 lines in file order") << many << manyRows << "1,234";
 }
 
-void TestPhrases::loadFile()
-{
+void TestPhrases::loadFile() {
     QFETCH(QByteArray, content);
     QFETCH(PhraseList, expected);
     QFETCH(QString, count);
@@ -476,8 +455,7 @@ void TestPhrases::loadFile()
     QCOMPARE(m->NumWords->text(), count);
 }
 
-void TestPhrases::loadFileThatCannotBeReadKeepsTable()
-{
+void TestPhrases::loadFileThatCannotBeReadKeepsTable() {
     writeStore(numbered(4));
     Maintenance* m = open();
     m_os->fakeDialogs.openAnswers = {m_docs + QStringLiteral("/gone.txt")};
@@ -490,8 +468,7 @@ void TestPhrases::loadFileThatCannotBeReadKeepsTable()
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
 }
 
-void TestPhrases::loadFileCancelledKeepsTable()
-{
+void TestPhrases::loadFileCancelledKeepsTable() {
     writeStore(numbered(4));
     Maintenance* m = open();
     m->AddFile->click();
@@ -500,8 +477,7 @@ void TestPhrases::loadFileCancelledKeepsTable()
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
 }
 
-void TestPhrases::saveFileWritesTableInItsOrder()
-{
+void TestPhrases::saveFileWritesTableInItsOrder() {
     Maintenance* m = open();
     m->UseDefaultList->click(); // built-in order, unsorted
     const QString path = m_docs + QStringLiteral("/export.txt");
@@ -515,8 +491,7 @@ void TestPhrases::saveFileWritesTableInItsOrder()
     QCOMPARE(m->model()->rows(), builtInPhrases());
 }
 
-void TestPhrases::failedSaveKeepsTableAndTells()
-{
+void TestPhrases::failedSaveKeepsTableAndTells() {
     writeStore(numbered(3));
     Maintenance* m = open();
     // Export into a folder that cannot exist: a file stands in its way.
@@ -544,8 +519,7 @@ void TestPhrases::failedSaveKeepsTableAndTells()
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
 }
 
-void TestPhrases::secondFailedCloseGoesAhead()
-{
+void TestPhrases::secondFailedCloseGoesAhead() {
     writeStore(numbered(3));
     Maintenance* m = open();
     m->UseDefaultList->click();
@@ -558,8 +532,7 @@ void TestPhrases::secondFailedCloseGoesAhead()
     QCOMPARE(Window1::Phrases.size(), 193);
 }
 
-void TestPhrases::unreadableStoreFileIsNotReplaced()
-{
+void TestPhrases::unreadableStoreFileIsNotReplaced() {
     // A folder stands where the store file should be: it exists but cannot be read.
     QVERIFY(QDir().mkpath(storePath()));
     Maintenance* m = open();
@@ -570,8 +543,7 @@ void TestPhrases::unreadableStoreFileIsNotReplaced()
     QCOMPARE(Window1::Phrases.size(), 193);
 }
 
-void TestPhrases::quitWaitsForATableThatCouldNotBeSaved()
-{
+void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
     App app;
     app.Event_Open();
     Maintenance* m = SingleInstance<Maintenance>::existing();
@@ -586,8 +558,7 @@ void TestPhrases::quitWaitsForATableThatCouldNotBeSaved()
     QCOMPARE(quitting.count(), 0);
 }
 
-void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
-{
+void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow() {
     writeStore({});
     App app;
     app.Event_Open();
@@ -600,17 +571,16 @@ void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow()
     QVERIFY(Window1::Phrases.isEmpty());
 }
 
-void TestPhrases::unchangedTableLeavesStoreFileAlone_data()
-{
+void TestPhrases::unchangedTableLeavesStoreFileAlone_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("lines after an empty line, a third column")
         << QByteArray("Norway\tOslo\nPeru\tLima\tcomment\n\nSpain\tMadrid\nChile\tSantiago\n");
-    QTest::newRow("Latin-1") << QByteArray("Espa\xF1" "a\tMadrid\nK\xF6ln\tK\xF6ln\n");
+    QTest::newRow("Latin-1") << QByteArray("Espa\xF1"
+                                           "a\tMadrid\nK\xF6ln\tK\xF6ln\n");
     QTest::newRow("unsorted, CR LF, byte-order mark") << QByteArray("\xEF\xBB\xBFz\t1\r\na\t2\r\n");
 }
 
-void TestPhrases::unchangedTableLeavesStoreFileAlone()
-{
+void TestPhrases::unchangedTableLeavesStoreFileAlone() {
     QFETCH(QByteArray, content);
     writeBytes(storePath(), content);
     Maintenance* m = open();
@@ -622,8 +592,7 @@ void TestPhrases::unchangedTableLeavesStoreFileAlone()
     QVERIFY(!Window1::Phrases.isEmpty()); // handed over all the same
 }
 
-void TestPhrases::everyChangeIsSaved_data()
-{
+void TestPhrases::everyChangeIsSaved_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<PhraseList>("saved");
     QTest::newRow("edit a cell") << "edit" << PhraseList{{"a", "one"}, {"b", "2"}};
@@ -634,8 +603,7 @@ void TestPhrases::everyChangeIsSaved_data()
     QTest::newRow("Load File") << "load" << PhraseList{{"x", "9"}};
 }
 
-void TestPhrases::everyChangeIsSaved()
-{
+void TestPhrases::everyChangeIsSaved() {
     QFETCH(QString, change);
     QFETCH(PhraseList, saved);
     writeStore({{"a", "1"}, {"b", "2"}});
@@ -664,14 +632,15 @@ void TestPhrases::everyChangeIsSaved()
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), saved);
 }
 
-void TestPhrases::changedTableKeepsFullerStoreFile_data()
-{
+void TestPhrases::changedTableKeepsFullerStoreFile_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("kept");
     QTest::newRow("lines after an empty line")
         << QByteArray("Norway\tOslo\n\nSpain\tMadrid\nChile\tSantiago\n") << true;
     QTest::newRow("a third column") << QByteArray("Peru\tLima\tcomment\n") << true;
-    QTest::newRow("Latin-1") << QByteArray("Espa\xF1" "a\tMadrid\n") << true;
+    QTest::newRow("Latin-1") << QByteArray("Espa\xF1"
+                                           "a\tMadrid\n")
+                             << true;
     QTest::newRow("UTF-8 cut inside a character") << QByteArray("Espa\xC3") << true;
     QTest::newRow("only empty lines after the last row") << QByteArray("Norway\tOslo\n\n\r\n") << false;
     QTest::newRow("CR LF, byte-order mark, no TAB")
@@ -679,8 +648,7 @@ void TestPhrases::changedTableKeepsFullerStoreFile_data()
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFEN\0o\0\t\0O\0\n\0", 12) << false;
 }
 
-void TestPhrases::changedTableKeepsFullerStoreFile()
-{
+void TestPhrases::changedTableKeepsFullerStoreFile() {
     QFETCH(QByteArray, content);
     QFETCH(bool, kept);
     writeBytes(storePath(), content);
@@ -710,8 +678,7 @@ void TestPhrases::changedTableKeepsFullerStoreFile()
     }
 }
 
-void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced()
-{
+void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced() {
 #ifdef Q_OS_UNIX
     // A named pipe where the store file should be: nothing can be read from it.
     QDir().mkpath(m_prefs);
@@ -732,8 +699,7 @@ void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced()
 #endif
 }
 
-void TestPhrases::openCellEditIsKeptBy_data()
-{
+void TestPhrases::openCellEditIsKeptBy_data() {
     QTest::addColumn<QString>("step");
     QTest::newRow("closing the window") << "close";
     QTest::newRow("Save File") << "save";
@@ -741,8 +707,7 @@ void TestPhrases::openCellEditIsKeptBy_data()
     QTest::newRow("Delete Row") << "delete";
 }
 
-void TestPhrases::openCellEditIsKeptBy()
-{
+void TestPhrases::openCellEditIsKeptBy() {
     QFETCH(QString, step);
     writeStore({{"a", "1"}, {"b", "2"}, {"c", "3"}});
     Maintenance* m = open();
@@ -767,16 +732,15 @@ void TestPhrases::openCellEditIsKeptBy()
         QCOMPARE(m->model()->rows().at(0), (Phrase{"a", "typed"}));
         QCOMPARE(m->rowCount(), 4);
     } else if (step == QLatin1String("delete")) {
-        m->Wordwell->selectionModel()->select(m->model()->index(2, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m->Wordwell->selectionModel()->select(m->model()->index(2, 0), QItemSelectionModel::ClearAndSelect |
+                                                                           QItemSelectionModel::Rows);
         m->DeleteWord->click();
         QCOMPARE(m->model()->rows().toList(), (PhraseList{{"a", "typed"}, {"b", "2"}}));
     }
     QCOMPARE(m->model()->rows().at(0).partB, QStringLiteral("typed"));
 }
 
-void TestPhrases::f2AndDoubleClickEditButReturnDeletes()
-{
+void TestPhrases::f2AndDoubleClickEditButReturnDeletes() {
     writeStore(numbered(3));
     Maintenance* m = open();
     m->show();
@@ -799,8 +763,7 @@ void TestPhrases::f2AndDoubleClickEditButReturnDeletes()
     QCOMPARE(m->Wordwell->isEditing(), true);
 }
 
-void TestPhrases::modelPassesTheModelTester()
-{
+void TestPhrases::modelPassesTheModelTester() {
     PhraseTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setRows(numbered(20));
@@ -813,8 +776,7 @@ void TestPhrases::modelPassesTheModelTester()
     QCOMPARE(model.rowCount(), 0);
 }
 
-void TestPhrases::millionRows()
-{
+void TestPhrases::millionRows() {
     // A table of a million rows opens, scrolls, sorts and saves without
     // freezing the window (timings are measured by the benchmarks).
     PhraseTable big;

@@ -29,8 +29,7 @@ private slots:
     void preferencesFolderIsCreated();
 };
 
-void TestPlatform::singleFiresOnceAfterItsPeriod()
-{
+void TestPlatform::singleFiresOnceAfterItsPeriod() {
     ManualClock clock;
     FakeTimer* t = clock.createTimer(this);
     QSignalSpy fired(t, &platform::Timer::action);
@@ -45,8 +44,7 @@ void TestPlatform::singleFiresOnceAfterItsPeriod()
     QCOMPARE(fired.count(), 1);
 }
 
-void TestPlatform::repeatingKeepsItsSchedule()
-{
+void TestPlatform::repeatingKeepsItsSchedule() {
     ManualClock clock;
     FakeTimer* t = clock.createTimer(this);
     QList<qint64> at;
@@ -58,8 +56,7 @@ void TestPlatform::repeatingKeepsItsSchedule()
     QCOMPARE(t->mode(), Mode::Multiple);
 }
 
-void TestPlatform::switchingOnAgainRestartsTheWait()
-{
+void TestPlatform::switchingOnAgainRestartsTheWait() {
     ManualClock clock;
     FakeTimer* t = clock.createTimer(this);
     QSignalSpy fired(t, &platform::Timer::action);
@@ -73,8 +70,7 @@ void TestPlatform::switchingOnAgainRestartsTheWait()
     QCOMPARE(fired.count(), 1);
 }
 
-void TestPlatform::offCancelsTheNextFiring()
-{
+void TestPlatform::offCancelsTheNextFiring() {
     ManualClock clock;
     FakeTimer* t = clock.createTimer(this);
     QSignalSpy fired(t, &platform::Timer::action);
@@ -86,8 +82,7 @@ void TestPlatform::offCancelsTheNextFiring()
     QCOMPARE(fired.count(), 2);
 }
 
-void TestPlatform::periodChangeInItsOwnActionCountsFromThatFiring()
-{
+void TestPlatform::periodChangeInItsOwnActionCountsFromThatFiring() {
     // A run's first phrase comes 100 ms after Start; the handler then sets the
     // real period, and the next phrase is one period after that firing.
     ManualClock clock;
@@ -103,8 +98,7 @@ void TestPlatform::periodChangeInItsOwnActionCountsFromThatFiring()
     QCOMPARE(at, (QList<qint64>{100, 10100, 20100, 30100}));
 }
 
-void TestPlatform::timersFireInTimeOrderAndHandlersSeeTheirOwnMoment()
-{
+void TestPlatform::timersFireInTimeOrderAndHandlersSeeTheirOwnMoment() {
     ManualClock clock;
     FakeTimer* a = clock.createTimer(this);
     FakeTimer* b = clock.createTimer(this);
@@ -124,8 +118,7 @@ void TestPlatform::timersFireInTimeOrderAndHandlersSeeTheirOwnMoment()
     QCOMPARE(clock.now(), 10000);
 }
 
-void TestPlatform::handlerMayStartAnotherTimerDueInTheSameAdvance()
-{
+void TestPlatform::handlerMayStartAnotherTimerDueInTheSameAdvance() {
     ManualClock clock;
     FakeTimer* first = clock.createTimer(this);
     FakeTimer* second = clock.createTimer(this);
@@ -139,8 +132,7 @@ void TestPlatform::handlerMayStartAnotherTimerDueInTheSameAdvance()
     QCOMPARE(secondAt, 6000);
 }
 
-void TestPlatform::timerDeletedWhileArmedIsForgotten()
-{
+void TestPlatform::timerDeletedWhileArmedIsForgotten() {
     ManualClock clock;
     FakeTimer* t = clock.createTimer(nullptr);
     t->setPeriod(10);
@@ -150,8 +142,7 @@ void TestPlatform::timerDeletedWhileArmedIsForgotten()
     QCOMPARE(clock.now(), 100);
 }
 
-void TestPlatform::fakeServicesInstallThemselves()
-{
+void TestPlatform::fakeServicesInstallThemselves() {
     platform::Services* real = &platform::services();
     {
         platform::FakeServices fake;
@@ -162,8 +153,7 @@ void TestPlatform::fakeServicesInstallThemselves()
     QCOMPARE(&platform::services(), real);
 }
 
-void TestPlatform::realTimerFiresOnceAndStops()
-{
+void TestPlatform::realTimerFiresOnceAndStops() {
     platform::QtTimer t;
     QSignalSpy fired(&t, &platform::Timer::action);
     t.setPeriod(20);
@@ -174,8 +164,7 @@ void TestPlatform::realTimerFiresOnceAndStops()
     QCOMPARE(fired.count(), 1);
 }
 
-void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
-{
+void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler() {
     // A timer switched on inside another's action counts from when that
     // action was due, however late its handler runs.
     platform::QtTimer first;
@@ -230,8 +219,7 @@ void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler()
     QVERIFY(second.dueNs() >= before + qint64(30) * 1000000);
 }
 
-void TestPlatform::realRepeatingTimerKeepsItsSchedule()
-{
+void TestPlatform::realRepeatingTimerKeepsItsSchedule() {
     // Slow handlers do not push the schedule back (only a stall longer than
     // a whole period would).
     platform::QtTimer t;
@@ -250,8 +238,7 @@ void TestPlatform::realRepeatingTimerKeepsItsSchedule()
         QCOMPARE((due - start) % (qint64(100) * 1000000), qint64(0));
 }
 
-void TestPlatform::preferencesFolderIsCreated()
-{
+void TestPlatform::preferencesFolderIsCreated() {
     QTemporaryDir home;
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     const QString config = home.filePath(QStringLiteral("not/yet/there"));

@@ -28,11 +28,11 @@ private slots:
     void readLimitIsNamedInTheReason();
 };
 
-void TestSettingsFile::reading_data()
-{
+void TestSettingsFile::reading_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected"); // "name=text" per directive
-    QTest::newRow("lower-case name") << QByteArray("#window1position 120,30\n") << QStringList{"window1position=120,30"};
+    QTest::newRow("lower-case name") << QByteArray("#window1position 120,30\n")
+                                     << QStringList{"window1position=120,30"};
     QTest::newRow("name lower-cased") << QByteArray("#MyFontSize UpOne\n") << QStringList{"myfontsize=UpOne"};
     QTest::newRow("comment between directives")
         << QByteArray("#A 1\n'a comment\n#B 2\n") << QStringList{"a=1", "b=2"};
@@ -42,15 +42,16 @@ void TestSettingsFile::reading_data()
         << QByteArray("#A 1\nx\n#B 2\n") << QStringList{"a=1"};
     QTest::newRow("no space: skipped") << QByteArray("#AOnscreenTime\n#B 2\n") << QStringList{"b=2"};
     QTest::newRow("space right after #: empty name") << QByteArray("# 5000\n") << QStringList{"=5000"};
-    QTest::newRow("two spaces: value keeps one") << QByteArray("#MyFontSize  UpOne\n") << QStringList{"myfontsize= UpOne"};
+    QTest::newRow("two spaces: value keeps one")
+        << QByteArray("#MyFontSize  UpOne\n") << QStringList{"myfontsize= UpOne"};
     QTest::newRow("space last: empty value") << QByteArray("#RGBcolor \n") << QStringList{"rgbcolor="};
     QTest::newRow("tab does not separate") << QByteArray("#A\t1\n") << QStringList{};
-    QTest::newRow("CR LF and CR line ends") << QByteArray("#A 1\r\n#B 2\r#C 3") << QStringList{"a=1", "b=2", "c=3"};
+    QTest::newRow("CR LF and CR line ends")
+        << QByteArray("#A 1\r\n#B 2\r#C 3") << QStringList{"a=1", "b=2", "c=3"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void TestSettingsFile::reading()
-{
+void TestSettingsFile::reading() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     QStringList got;
@@ -59,8 +60,7 @@ void TestSettingsFile::reading()
     QCOMPARE(got, expected);
 }
 
-void TestSettingsFile::numbers_data()
-{
+void TestSettingsFile::numbers_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("number");
     QTest::newRow("plain") << "5000" << 5000;
@@ -75,31 +75,34 @@ void TestSettingsFile::numbers_data()
     QTest::newRow("largest") << "2147483647" << 2147483647;
 }
 
-void TestSettingsFile::numbers()
-{
+void TestSettingsFile::numbers() {
     QFETCH(QString, field);
     QFETCH(int, number);
     QCOMPARE(directiveNumber(field), number);
 }
 
-void TestSettingsFile::fields_data()
-{
+void TestSettingsFile::fields_data() {
     QTest::addColumn<QString>("directives");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("aTime");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("color");
-    QTest::newRow("lower-case name") << "#window1position 120,30" << 120 << 30 << 0 << "" << "";
-    QTest::newRow("one field") << "#Window1Position 120" << 120 << 0 << 0 << "" << "";
-    QTest::newRow("mode field 1 only") << "#RandomSeqMode StepThrough,x" << 0 << 0 << 0 << "StepThrough" << "";
-    QTest::newRow("colour whole value") << "#RGBcolor 255,0,0" << 0 << 0 << 0 << "" << "255,0,0";
-    QTest::newRow("last duplicate wins") << "#AOnscreenTime 3000\n#AOnscreenTime 7000" << 0 << 0 << 7000 << "" << "";
-    QTest::newRow("unknown and empty names ignored") << "#Foo bar\n# 5000" << 0 << 0 << 0 << "" << "";
+    QTest::newRow("lower-case name") << "#window1position 120,30" << 120 << 30 << 0 << ""
+                                     << "";
+    QTest::newRow("one field") << "#Window1Position 120" << 120 << 0 << 0 << ""
+                               << "";
+    QTest::newRow("mode field 1 only") << "#RandomSeqMode StepThrough,x" << 0 << 0 << 0 << "StepThrough"
+                                       << "";
+    QTest::newRow("colour whole value") << "#RGBcolor 255,0,0" << 0 << 0 << 0 << ""
+                                        << "255,0,0";
+    QTest::newRow("last duplicate wins") << "#AOnscreenTime 3000\n#AOnscreenTime 7000" << 0 << 0 << 7000 << ""
+                                         << "";
+    QTest::newRow("unknown and empty names ignored") << "#Foo bar\n# 5000" << 0 << 0 << 0 << ""
+                                                     << "";
 }
 
-void TestSettingsFile::fields()
-{
+void TestSettingsFile::fields() {
     QFETCH(QString, directives);
     QFETCH(int, top);
     QFETCH(int, left);
@@ -115,16 +118,14 @@ void TestSettingsFile::fields()
     QCOMPARE(v.rgbColor, color);
 }
 
-void TestSettingsFile::defaultsWriteTheEightLines()
-{
+void TestSettingsFile::defaultsWriteTheEightLines() {
     QCOMPARE(serializeSettings(SettingsValues::defaults()),
              QByteArray("#Window1Position 70,10\n#AOnscreenTime 5000\n#BOnScreenTime 2000\n"
                         "#PeriodBetweenFlashes 10000\n#RandomSeqMode Random\n#RGBcolor 0,0,0\n"
                         "#MyFontBold True\n#MyFontSize Normal\n"));
 }
 
-void TestSettingsFile::rewrittenInFixedOrder()
-{
+void TestSettingsFile::rewrittenInFixedOrder() {
     // Another order, comments and an unknown directive: every known value is
     // read, and writing gives back exactly the eight lines.
     const QByteArray handMade("'my settings\n#MyFontSize DownOne\n#Foo bar\n#rgbcolor 1,2,3\n"
@@ -141,8 +142,7 @@ void TestSettingsFile::rewrittenInFixedOrder()
     QCOMPARE(again, v);
 }
 
-void TestSettingsFile::readWholeFile_data()
-{
+void TestSettingsFile::readWholeFile_data() {
     // What stands at the path: a file of `size` bytes ("file"), a link to one
     // ("link"), a folder, a pipe, or an absolute path of the system.
     QTest::addColumn<QString>("kind");
@@ -168,8 +168,7 @@ void TestSettingsFile::readWholeFile_data()
 #endif
 }
 
-void TestSettingsFile::readWholeFile()
-{
+void TestSettingsFile::readWholeFile() {
     QFETCH(QString, kind);
     QFETCH(qint64, size);
     QFETCH(qint64, maxBytes);
@@ -200,8 +199,7 @@ void TestSettingsFile::readWholeFile()
     QCOMPARE(data, reason.isEmpty() ? content : QByteArray("untouched"));
 }
 
-void TestSettingsFile::readLimitIsNamedInTheReason()
-{
+void TestSettingsFile::readLimitIsNamedInTheReason() {
     // Far above any real file, and said in the unit a user knows.
     QCOMPARE(fileTooLargeReason(kMaxReadBytes), QStringLiteral("The file is larger than 256 MB."));
 }

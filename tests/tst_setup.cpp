@@ -18,9 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -69,8 +69,7 @@ private:
     QString m_prefs;
 };
 
-void TestSetup::init()
-{
+void TestSetup::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_prefs = m_dir->filePath(QStringLiteral("prefs"));
@@ -83,8 +82,7 @@ void TestSetup::init()
     QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {{"a", "b"}}), QString());
 }
 
-void TestSetup::cleanup()
-{
+void TestSetup::cleanup() {
     delete SingleInstance<Window1>::existing();
     delete SingleInstance<Window2>::existing();
     delete SingleInstance<Maintenance>::existing();
@@ -92,31 +90,27 @@ void TestSetup::cleanup()
     m_dir.reset();
 }
 
-void TestSetup::writeSettings(const QByteArray& content)
-{
+void TestSetup::writeSettings(const QByteArray& content) {
     QDir().mkpath(m_prefs);
     QFile f(settingsPath());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QByteArray TestSetup::readSettings() const
-{
+QByteArray TestSetup::readSettings() const {
     QFile f(settingsPath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-Window2* TestSetup::openSetup(const QByteArray& settings)
-{
+Window2* TestSetup::openSetup(const QByteArray& settings) {
     if (!settings.isNull())
         writeSettings(settings);
     ::loadPrefs();
     return SingleInstance<Window2>::get();
 }
 
-void TestSetup::loadPrefs_data()
-{
-    QTest::addColumn<QByteArray>("file"); // null: no file
+void TestSetup::loadPrefs_data() {
+    QTest::addColumn<QByteArray>("file");  // null: no file
     QTest::addColumn<QString>("expected"); // top,left,a,b,p,mode,rgb,bold,size
     QTest::newRow("no file: defaults") << QByteArray() << "70,10,5000,2000,10000,Random,0|0|0,True,Normal";
     QTest::newRow("empty file: start-up values") << QByteArray("") << "0,0,0,0,0,,,,";
@@ -126,8 +120,7 @@ void TestSetup::loadPrefs_data()
     QTest::newRow("two spaces before a value") << QByteArray("#MyFontSize  UpOne\n") << "0,0,0,0,0,,,, UpOne";
 }
 
-void TestSetup::loadPrefs()
-{
+void TestSetup::loadPrefs() {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
     if (!file.isNull())
@@ -146,8 +139,7 @@ void TestSetup::loadPrefs()
     QCOMPARE(got, expected);
 }
 
-void TestSetup::roundTripThroughStartUpAndQuit()
-{
+void TestSetup::roundTripThroughStartUpAndQuit() {
     writeSettings("'hand made\n#MyFontSize DownOne\n#Foo bar\n#Window1Position 200,300\n#AOnscreenTime 4000\n"
                   "#BOnScreenTime 3000\n#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n"
                   "#RGBcolor 1,2,3\n#MyFontBold False\n");
@@ -166,18 +158,18 @@ void TestSetup::roundTripThroughStartUpAndQuit()
         app.Event_Close(); // runs once
     }
     const QPoint at = QPoint(prefModule.Window1Left, prefModule.Window1Top);
-    QCOMPARE(readSettings(), QStringLiteral("#Window1Position %1,%2\n#AOnscreenTime 4000\n#BOnScreenTime 5000\n"
-                                            "#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n"
-                                            "#RGBcolor 1,2,3\n#MyFontBold False\n#MyFontSize DownOne\n")
-                                 .arg(at.y())
-                                 .arg(at.x())
-                                 .toUtf8());
+    QCOMPARE(readSettings(),
+             QStringLiteral("#Window1Position %1,%2\n#AOnscreenTime 4000\n#BOnScreenTime 5000\n"
+                            "#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n"
+                            "#RGBcolor 1,2,3\n#MyFontBold False\n#MyFontSize DownOne\n")
+                 .arg(at.y())
+                 .arg(at.x())
+                 .toUtf8());
     QVERIFY(at.x() >= 400 && at.y() >= 500);
     QCOMPARE(QDir(m_prefs).entryList(QDir::Files).size(), 2); // no temporary file left behind
 }
 
-void TestSetup::settingsThatCannotBeSavedAreReported()
-{
+void TestSetup::settingsThatCannotBeSavedAreReported() {
     QDir().mkpath(settingsPath()); // a folder stands where the file should be
     ::loadPrefs();
     QCOMPARE(Module1.AOnscreenTime, 5000); // cannot be read: defaults
@@ -186,8 +178,7 @@ void TestSetup::settingsThatCannotBeSavedAreReported()
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(settingsPath())));
 }
 
-void TestSetup::shutdownWritesTheSettingsOnce()
-{
+void TestSetup::shutdownWritesTheSettingsOnce() {
     // Each attempt to write an unwritable settings file tells the user: one
     // message means one attempt, however the quit was signalled.
     auto app = std::make_unique<App>();
@@ -201,8 +192,7 @@ void TestSetup::shutdownWritesTheSettingsOnce()
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("glimmora3.txt")));
 }
 
-void TestSetup::layoutAndTimers()
-{
+void TestSetup::layoutAndTimers() {
     Window2* w = openSetup(QByteArray());
     QCOMPARE(w->windowTitle(), QStringLiteral("Glimmora Setup"));
     QCOMPARE(w->size(), QSize(335, 465));
@@ -262,8 +252,7 @@ void TestSetup::layoutAndTimers()
         QCOMPARE(t->mode(), Mode::Off);
 }
 
-void TestSetup::periodRule()
-{
+void TestSetup::periodRule() {
     Window2* w = openSetup("#AOnscreenTime 5000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 20000\n");
     QCOMPARE(w->Slider2->value(), 20000);
     w->Slider1->setValue(10000);
@@ -277,8 +266,7 @@ void TestSetup::periodRule()
     QCOMPARE(w->AFlashTime->period(), 1000);
 }
 
-void TestSetup::periodSliderCannotGoBelowTheSum()
-{
+void TestSetup::periodSliderCannotGoBelowTheSum() {
     Window2* w = openSetup(QByteArray()); // 5000, 2000, 10000
     w->Slider2->setValue(8000);
     QCOMPARE(w->Slider2->value(), 10000);
@@ -294,28 +282,29 @@ void TestSetup::periodSliderCannotGoBelowTheSum()
     QTest::mouseRelease(w->Slider2, Qt::LeftButton, {}, QPoint(4, 8));
 }
 
-void TestSetup::loadedValuesAreBroughtIntoRange_data()
-{
+void TestSetup::loadedValuesAreBroughtIntoRange_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("p");
     QTest::addColumn<int>("b");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("Part A of 0") << QByteArray("#AOnscreenTime 0\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n")
-                                 << 1000 << 10000 << 2000 << QStringList{"1 sec", "10 sec", "2 sec"};
-    QTest::newRow("empty file") << QByteArray("") << 1000 << 5000 << 1000 << QStringList{"1 sec", "5 sec", "1 sec"};
+    QTest::newRow("Part A of 0")
+        << QByteArray("#AOnscreenTime 0\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n") << 1000 << 10000
+        << 2000 << QStringList{"1 sec", "10 sec", "2 sec"};
+    QTest::newRow("empty file") << QByteArray("") << 1000 << 5000 << 1000
+                                << QStringList{"1 sec", "5 sec", "1 sec"};
     QTest::newRow("period equal to its starting value")
-        << QByteArray("#AOnscreenTime 5000\n#BOnScreenTime 5000\n#PeriodBetweenFlashes 20000\n") << 5000 << 20000
-        << 5000 << QStringList{"5 sec", "20 sec", "5 sec"};
+        << QByteArray("#AOnscreenTime 5000\n#BOnScreenTime 5000\n#PeriodBetweenFlashes 20000\n") << 5000
+        << 20000 << 5000 << QStringList{"5 sec", "20 sec", "5 sec"};
     QTest::newRow("saved period above a sum that pushes it")
-        << QByteArray("#AOnscreenTime 10000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 25000\n") << 10000 << 25000
-        << 10000 << QStringList{"10 sec", "25 sec", "10 sec"};
-    QTest::newRow("too high") << QByteArray("#AOnscreenTime 99999\n#BOnScreenTime 99999\n#PeriodBetweenFlashes 99999\n")
-                              << 10000 << 30000 << 10000 << QStringList{"10 sec", "30 sec", "10 sec"};
+        << QByteArray("#AOnscreenTime 10000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 25000\n") << 10000
+        << 25000 << 10000 << QStringList{"10 sec", "25 sec", "10 sec"};
+    QTest::newRow("too high")
+        << QByteArray("#AOnscreenTime 99999\n#BOnScreenTime 99999\n#PeriodBetweenFlashes 99999\n") << 10000
+        << 30000 << 10000 << QStringList{"10 sec", "30 sec", "10 sec"};
 }
 
-void TestSetup::loadedValuesAreBroughtIntoRange()
-{
+void TestSetup::loadedValuesAreBroughtIntoRange() {
     QFETCH(QByteArray, file);
     QFETCH(int, a);
     QFETCH(int, p);
@@ -329,16 +318,14 @@ void TestSetup::loadedValuesAreBroughtIntoRange()
              (QList<int>{a, p, b}));
 }
 
-void TestSetup::labelsRoundToTheNearestSecond()
-{
+void TestSetup::labelsRoundToTheNearestSecond() {
     QCOMPARE(secondsLabel(7000), QStringLiteral("7 sec"));
     QCOMPARE(secondsLabel(5499), QStringLiteral("5 sec"));
     QCOMPARE(secondsLabel(5500), QStringLiteral("6 sec"));
     QCOMPARE(secondsLabel(1000), QStringLiteral("1 sec"));
 }
 
-void TestSetup::selectionMode_data()
-{
+void TestSetup::selectionMode_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<bool>("random");
     QTest::addColumn<QString>("stored");
@@ -349,8 +336,7 @@ void TestSetup::selectionMode_data()
     QTest::newRow("unknown") << QByteArray("Shuffle") << false << "StepThrough";
 }
 
-void TestSetup::selectionMode()
-{
+void TestSetup::selectionMode() {
     QFETCH(QByteArray, mode);
     QFETCH(bool, random);
     QFETCH(QString, stored);
@@ -364,20 +350,26 @@ void TestSetup::selectionMode()
     QCOMPARE(Module1.RandomSeqMode, QStringLiteral("Random"));
 }
 
-void TestSetup::fontSizeKeywords_data()
-{
+void TestSetup::fontSizeKeywords_data() {
     QTest::addColumn<QByteArray>("keyword");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("textScale");
-    QTest::newRow("upone") << QByteArray("upone") << "Up One" << "UpOne" << "Up One";
-    QTest::newRow("DOWNONE") << QByteArray("DOWNONE") << "Down One" << "DownOne" << "Down One";
-    QTest::newRow("Normal") << QByteArray("Normal") << "Normal" << "Normal" << "Normal";
-    QTest::newRow("leading space: unknown") << QByteArray(" UpOne") << "Normal" << " UpOne" << "";
+    QTest::newRow("upone") << QByteArray("upone") << "Up One"
+                           << "UpOne"
+                           << "Up One";
+    QTest::newRow("DOWNONE") << QByteArray("DOWNONE") << "Down One"
+                             << "DownOne"
+                             << "Down One";
+    QTest::newRow("Normal") << QByteArray("Normal") << "Normal"
+                            << "Normal"
+                            << "Normal";
+    QTest::newRow("leading space: unknown") << QByteArray(" UpOne") << "Normal"
+                                            << " UpOne"
+                                            << "";
 }
 
-void TestSetup::fontSizeKeywords()
-{
+void TestSetup::fontSizeKeywords() {
     QFETCH(QByteArray, keyword);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
@@ -388,8 +380,7 @@ void TestSetup::fontSizeKeywords()
     QCOMPARE(Module1.TextScale, textScale);
 }
 
-void TestSetup::choosingAFontSizeMovesTheFocusAway()
-{
+void TestSetup::choosingAFontSizeMovesTheFocusAway() {
     Window2* w = openSetup(QByteArray());
     w->show();
     QApplication::setActiveWindow(w);
@@ -405,8 +396,7 @@ void TestSetup::choosingAFontSizeMovesTheFocusAway()
     QCOMPARE(prefModule.MyFontSize, QStringLiteral("DownOne"));
 }
 
-void TestSetup::bold_data()
-{
+void TestSetup::bold_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("stored");
@@ -416,8 +406,7 @@ void TestSetup::bold_data()
     QTest::newRow("yes becomes False") << QByteArray("yes") << false << "False";
 }
 
-void TestSetup::bold()
-{
+void TestSetup::bold() {
     QFETCH(QByteArray, value);
     QFETCH(bool, ticked);
     QFETCH(QString, stored);
@@ -428,8 +417,7 @@ void TestSetup::bold()
     QCOMPARE(prefModule.MyFontBold, ticked ? QStringLiteral("False") : QStringLiteral("True"));
 }
 
-void TestSetup::textColour()
-{
+void TestSetup::textColour() {
     Window2* w = openSetup("#RGBcolor 0,128,255\n");
     QCOMPARE(Module1.myColor, QColor(0, 128, 255));
     QCOMPARE(w->sampleColor(), QColor(0, 128, 255));
@@ -446,8 +434,7 @@ void TestSetup::textColour()
     QCOMPARE(openSetup("#RGBcolor 300,-5,x\n") ? Module1.myColor : QColor(), QColor(255, 0, 0));
 }
 
-void TestSetup::doneEnablesStart()
-{
+void TestSetup::doneEnablesStart() {
     App app;
     app.Event_Open();
     Window1* control = SingleInstance<Window1>::existing();
@@ -466,8 +453,7 @@ void TestSetup::doneEnablesStart()
     QCOMPARE(readSettings(), QByteArray("<missing>")); // nothing written here
 }
 
-void TestSetup::setupButtonPlacesTheWindow()
-{
+void TestSetup::setupButtonPlacesTheWindow() {
     App app;
     app.Event_Open();
     Window1* control = SingleInstance<Window1>::existing();
@@ -490,14 +476,14 @@ void TestSetup::setupButtonPlacesTheWindow()
     QCOMPARE(quitting.count(), 1);
 }
 
-void TestSetup::emptyTableAtStartUp()
-{
+void TestSetup::emptyTableAtStartUp() {
     QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
     App app;
     app.Event_Open();
-    QCOMPARE(m_os->fakeDialogs.messages,
-             QStringList{"There are no phrases loaded.  I will open the Phrase Maintenance window so that you can "
-                         "add phrases."});
+    QCOMPARE(
+        m_os->fakeDialogs.messages,
+        QStringList{"There are no phrases loaded.  I will open the Phrase Maintenance window so that you can "
+                    "add phrases."});
     Maintenance* m = SingleInstance<Maintenance>::existing();
     QVERIFY(m->isVisible());
     QCOMPARE(m->geometry().topLeft(), QPoint(340, 47));
@@ -505,15 +491,13 @@ void TestSetup::emptyTableAtStartUp()
     QVERIFY(SingleInstance<Window1>::existing()->isVisible());
 }
 
-void TestSetup::orderPage()
-{
+void TestSetup::orderPage() {
     Window2* w = openSetup(QByteArray());
     w->Kagi1->click();
     QCOMPARE(m_os->fakeDesktop.openedUrls, QList<QUrl>{QUrl(QStringLiteral(GLIMMORA_ORDER_URL))});
 }
 
-void TestSetup::overlayLookFollowsTheControls()
-{
+void TestSetup::overlayLookFollowsTheControls() {
     Window2* w = openSetup("#MyFontBold True\n#MyFontSize Normal\n");
     QCOMPARE(DrawCode::currentLook().fontSizeBox, QStringLiteral("Normal"));
     QVERIFY(DrawCode::currentLook().bold);

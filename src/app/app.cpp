@@ -17,8 +17,7 @@ namespace {
 bool g_quitting = false;
 }
 
-bool App::isQuitting()
-{
+bool App::isQuitting() {
     return g_quitting;
 }
 

@@ -3,22 +3,19 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-void DefaultButtons::set(QPushButton* button)
-{
+void DefaultButtons::set(QPushButton* button) {
     for (QPushButton* b : m_buttons)
         b->setDefault(b == button);
 }
 
-QPushButton* DefaultButtons::current() const
-{
+QPushButton* DefaultButtons::current() const {
     for (QPushButton* b : m_buttons)
         if (b->isDefault())
             return b;
     return nullptr;
 }
 
-bool DefaultButtons::press(const QKeyEvent* event) const
-{
+bool DefaultButtons::press(const QKeyEvent* event) const {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     QPushButton* b = current();

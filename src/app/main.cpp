@@ -8,8 +8,7 @@
 namespace {
 
 // Where the program can draw: false (with a message) when there is no display.
-bool displayAvailable()
-{
+bool displayAvailable() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -31,8 +30,7 @@ bool displayAvailable()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (!displayAvailable())
         return 2;
 

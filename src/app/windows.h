@@ -8,8 +8,7 @@
 // the window is closed and deleted, the next use creates a fresh one.
 template <typename W> class SingleInstance {
 public:
-    static W* get()
-    {
+    static W* get() {
         if (!s_instance) {
             s_instance = new W;
             s_instance->Event_Open();
@@ -24,15 +23,13 @@ private:
 };
 
 // Places a window's content area (not its frame) with its top-left corner at (left, top).
-inline void placeWindow(QWidget* window, int left, int top)
-{
+inline void placeWindow(QWidget* window, int left, int top) {
     window->setGeometry(QRect(QPoint(left, top), window->size()));
 }
 
 // A window out of sight lies above the top of the screen, and is hidden as
 // well, since some window managers pull windows back onto the screen.
-inline void moveOutOfSight(QWidget* window, int left)
-{
+inline void moveOutOfSight(QWidget* window, int left) {
     window->hide();
     placeWindow(window, left, -1000);
 }

@@ -3,8 +3,7 @@
 // The countries of the world and their capitals, in the order the program
 // has always shipped them (not quite alphabetical: "The Bahamas" follows
 // "Azerbaijan").
-const PhraseTable& builtInPhrases()
-{
+const PhraseTable& builtInPhrases() {
     static const PhraseTable rows = {
         {QStringLiteral("Afghanistan"), QStringLiteral("Kabul")},
         {QStringLiteral("Albania"), QStringLiteral("Tirane")},

@@ -2,35 +2,29 @@
 
 namespace OverlayLayout {
 
-int scaleForWidth(int usableWidth)
-{
+int scaleForWidth(int usableWidth) {
     return static_cast<int>(static_cast<double>(usableWidth) / kPixelsPerScaleStep);
 }
 
-QRect bandGeometry(int usableWidth, int usableHeight)
-{
+QRect bandGeometry(int usableWidth, int usableHeight) {
     const int top = static_cast<int>(usableHeight * 0.4);
     const int height = static_cast<int>(usableHeight / 2.0 - 10.0);
     return QRect(10, top, usableWidth - 10, height);
 }
 
-QRect bandGeometry(const QRect& usableArea)
-{
+QRect bandGeometry(const QRect& usableArea) {
     return bandGeometry(usableArea.width(), usableArea.height()).translated(usableArea.topLeft());
 }
 
-double baselineAboveBottom(int usableHeight)
-{
+double baselineAboveBottom(int usableHeight) {
     return 0.4 * usableHeight;
 }
 
-double baselineFromTop(int bandHeight, int usableHeight)
-{
+double baselineFromTop(int bandHeight, int usableHeight) {
     return bandHeight - baselineAboveBottom(usableHeight);
 }
 
-int fontStep(const QString& fontSizeBoxText, int scale)
-{
+int fontStep(const QString& fontSizeBoxText, int scale) {
     if (fontSizeBoxText.compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
         return scale;
     if (fontSizeBoxText.compare(QLatin1String("Up One"), Qt::CaseInsensitive) == 0)
@@ -40,13 +34,11 @@ int fontStep(const QString& fontSizeBoxText, int scale)
     return 0;
 }
 
-int pointSize(int step)
-{
+int pointSize(int step) {
     return kPointsPerStep * step;
 }
 
-QString textToDraw(const QString& text)
-{
+QString textToDraw(const QString& text) {
     if (text.size() <= kMaxCharacters)
         return text;
     int cut = kMaxCharacters;
@@ -57,8 +49,7 @@ QString textToDraw(const QString& text)
     return text.left(cut);
 }
 
-int textLeft(int bandWidth, double textWidth)
-{
+int textLeft(int bandWidth, double textWidth) {
     if (bandWidth < textWidth)
         return kWideTextLeft;
     return static_cast<int>((bandWidth - textWidth) / 2.0);

@@ -56,8 +56,7 @@ public:
     public:
         const_iterator(const PhraseTable* table, qsizetype row) : m_table(table), m_row(row) {}
         Phrase operator*() const { return m_table->at(m_row); }
-        const_iterator& operator++()
-        {
+        const_iterator& operator++() {
             ++m_row;
             return *this;
         }

@@ -4,8 +4,7 @@
 #include <thread>
 #include <vector>
 
-PhraseTable::PhraseTable(const PhraseList& rows)
-{
+PhraseTable::PhraseTable(const PhraseList& rows) {
     qsizetype characters = 0;
     for (const Phrase& p : rows)
         characters += p.partA.size() + p.partB.size();
@@ -16,23 +15,20 @@ PhraseTable::PhraseTable(const PhraseList& rows)
 
 PhraseTable::PhraseTable(std::initializer_list<Phrase> rows) : PhraseTable(PhraseList(rows)) {}
 
-PhraseTable PhraseTable::fromText(QString text, QList<Entry> rows)
-{
+PhraseTable PhraseTable::fromText(QString text, QList<Entry> rows) {
     PhraseTable t;
     t.m_text = std::move(text);
     t.m_rows = std::move(rows);
     return t;
 }
 
-qsizetype PhraseTable::store(QStringView text)
-{
+qsizetype PhraseTable::store(QStringView text) {
     const qsizetype at = m_text.size();
     m_text.append(text);
     return at;
 }
 
-void PhraseTable::append(QStringView partA, QStringView partB)
-{
+void PhraseTable::append(QStringView partA, QStringView partB) {
     Entry e;
     e.aLength = partA.size();
     e.a = store(partA);
@@ -41,49 +37,42 @@ void PhraseTable::append(QStringView partA, QStringView partB)
     m_rows.append(e);
 }
 
-void PhraseTable::replace(qsizetype& at, qsizetype& length, QStringView text)
-{
+void PhraseTable::replace(qsizetype& at, qsizetype& length, QStringView text) {
     m_unused += length;
     length = text.size();
     at = store(text);
     compactIfWasteful();
 }
 
-void PhraseTable::setPartA(qsizetype row, QStringView text)
-{
+void PhraseTable::setPartA(qsizetype row, QStringView text) {
     Entry& e = m_rows[row];
     replace(e.a, e.aLength, text);
 }
 
-void PhraseTable::setPartB(qsizetype row, QStringView text)
-{
+void PhraseTable::setPartB(qsizetype row, QStringView text) {
     Entry& e = m_rows[row];
     replace(e.b, e.bLength, text);
 }
 
-void PhraseTable::remove(qsizetype first, qsizetype count)
-{
+void PhraseTable::remove(qsizetype first, qsizetype count) {
     for (qsizetype i = first; i < first + count; ++i)
         m_unused += m_rows.at(i).aLength + m_rows.at(i).bLength;
     m_rows.remove(first, count);
     compactIfWasteful();
 }
 
-void PhraseTable::clear()
-{
+void PhraseTable::clear() {
     m_text.clear();
     m_rows.clear();
     m_unused = 0;
 }
 
-void PhraseTable::reserve(qsizetype rows, qsizetype characters)
-{
+void PhraseTable::reserve(qsizetype rows, qsizetype characters) {
     m_rows.reserve(rows);
     m_text.reserve(characters);
 }
 
-void PhraseTable::compactIfWasteful()
-{
+void PhraseTable::compactIfWasteful() {
     // Edits and deletions leave text behind; once most of it is unused the
     // live text is copied into a fresh buffer.
     if (m_unused < (1 << 16) || m_unused * 2 < m_text.size())
@@ -102,8 +91,7 @@ void PhraseTable::compactIfWasteful()
     m_unused = 0;
 }
 
-PhraseList PhraseTable::toList() const
-{
+PhraseList PhraseTable::toList() const {
     PhraseList out;
     out.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
@@ -111,8 +99,7 @@ PhraseList PhraseTable::toList() const
     return out;
 }
 
-bool operator==(const PhraseTable& x, const PhraseTable& y)
-{
+bool operator==(const PhraseTable& x, const PhraseTable& y) {
     if (x.size() != y.size())
         return false;
     for (qsizetype i = 0; i < x.size(); ++i)
@@ -125,8 +112,7 @@ namespace {
 
 // Sorting folds the case of each UTF-16 unit on its own, so that every
 // comparison, however it is made, orders the same way.
-inline char32_t folded(char16_t u)
-{
+inline char32_t folded(char16_t u) {
     if (u < 0x80)
         return (u >= u'A' && u <= u'Z') ? char32_t(u + 32) : char32_t(u);
     return QChar::toCaseFolded(char32_t(u));
@@ -143,8 +129,7 @@ struct SortEntry {
 
 constexpr int kPackedUnits = 6;
 
-SortEntry sortEntry(QStringView text, qsizetype row)
-{
+SortEntry sortEntry(QStringView text, qsizetype row) {
     quint64 packed[2] = {0, 0};
     const qsizetype n = std::min<qsizetype>(text.size(), kPackedUnits);
     for (qsizetype i = 0; i < n; ++i)
@@ -154,8 +139,7 @@ SortEntry sortEntry(QStringView text, qsizetype row)
 
 struct EntryLess {
     const PhraseTable& table;
-    bool operator()(const SortEntry& a, const SortEntry& b) const
-    {
+    bool operator()(const SortEntry& a, const SortEntry& b) const {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
@@ -178,8 +162,7 @@ struct EntryLess {
 
 } // namespace
 
-void PhraseTable::sortByPartA()
-{
+void PhraseTable::sortByPartA() {
     const qsizetype n = size();
     if (n < 2)
         return;

@@ -6,13 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString writeFileAtomically(const QString& path, const QByteArray& data)
-{
+QString writeFileAtomically(const QString& path, const QByteArray& data) {
     return writeFileAtomically(path, [&](QIODevice& out) { return out.write(data) == data.size(); });
 }
 
-QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice& out)>& produce)
-{
+QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice& out)>& produce) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QCoreApplication::translate("savefile", "The folder \"%1\" cannot be created.")
@@ -30,8 +28,7 @@ QString writeFileAtomically(const QString& path, const std::function<bool(QIODev
     return QString();
 }
 
-QString fileTooLargeReason(qint64 maxBytes)
-{
+QString fileTooLargeReason(qint64 maxBytes) {
     constexpr qint64 kMiB = 1024 * 1024;
     if (maxBytes >= kMiB && maxBytes % kMiB == 0)
         return QCoreApplication::translate("savefile", "The file is larger than %1 MB.").arg(maxBytes / kMiB);
@@ -40,15 +37,13 @@ QString fileTooLargeReason(qint64 maxBytes)
 
 namespace {
 
-QString notAFileReason()
-{
+QString notAFileReason() {
     return QCoreApplication::translate("savefile", "It is a pipe, a device or a socket, not a file.");
 }
 
 } // namespace
 
-QString openForReading(QFile& file, qint64 maxBytes)
-{
+QString openForReading(QFile& file, qint64 maxBytes) {
     // The type is checked before the open, since opening a pipe for reading
     // blocks until something writes to it. QFileInfo follows links, so a link
     // is judged by its target. A missing file is left to the open, which
@@ -73,8 +68,7 @@ QString openForReading(QFile& file, qint64 maxBytes)
     return QString();
 }
 
-QString readInPieces(QFile& file, const std::function<void(QByteArrayView piece)>& take, qint64 maxBytes)
-{
+QString readInPieces(QFile& file, const std::function<void(QByteArrayView piece)>& take, qint64 maxBytes) {
     constexpr qint64 kPiece = 1 << 20;
     QByteArray buffer(maxBytes < kPiece ? maxBytes + 1 : kPiece, Qt::Uninitialized);
     qint64 total = 0;
@@ -93,14 +87,14 @@ QString readInPieces(QFile& file, const std::function<void(QByteArrayView piece)
     }
 }
 
-QString readWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
-{
+QString readWholeFile(const QString& path, QByteArray& data, qint64 maxBytes) {
     QFile file(path);
     if (const QString reason = openForReading(file, maxBytes); !reason.isEmpty())
         return reason;
     QByteArray bytes;
     bytes.reserve(file.size());
-    const QString reason = readInPieces(file, [&](QByteArrayView piece) { bytes.append(piece); }, maxBytes);
+    const QString reason = readInPieces(
+        file, [&](QByteArrayView piece) { bytes.append(piece); }, maxBytes);
     if (!reason.isEmpty())
         return reason;
     data = std::move(bytes);

@@ -2,8 +2,7 @@
 
 #include <limits>
 
-QList<directiveClass> parseDirectives(QByteArrayView bytes)
-{
+QList<directiveClass> parseDirectives(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     const QString text = QString::fromUtf8(bytes);
@@ -25,19 +24,18 @@ QList<directiveClass> parseDirectives(QByteArrayView bytes)
         const qsizetype space = line.indexOf(u' ');
         if (space < 0)
             continue;
-        out.append(directiveClass{line.sliced(space + 1).toString(), line.sliced(1, space - 1).toString().toLower()});
+        out.append(directiveClass{line.sliced(space + 1).toString(),
+                                  line.sliced(1, space - 1).toString().toLower()});
     }
     return out;
 }
 
-QString directiveField(const QString& text, int n)
-{
+QString directiveField(const QString& text, int n) {
     const QStringList fields = text.split(u',');
     return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
 }
 
-int directiveNumber(const QString& field)
-{
+int directiveNumber(const QString& field) {
     qsizetype i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == u'-' || field[i] == u'+')) {
@@ -58,8 +56,7 @@ int directiveNumber(const QString& field)
     return int(std::min<qint64>(value, std::numeric_limits<int>::max()));
 }
 
-SettingsValues SettingsValues::defaults()
-{
+SettingsValues SettingsValues::defaults() {
     return SettingsValues{70,
                           10,
                           5000,
@@ -71,8 +68,7 @@ SettingsValues SettingsValues::defaults()
                           QStringLiteral("Normal")};
 }
 
-void applyDirectives(const QList<directiveClass>& directives, SettingsValues& v)
-{
+void applyDirectives(const QList<directiveClass>& directives, SettingsValues& v) {
     auto is = [](const directiveClass& d, const char* name) {
         return d.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
@@ -98,8 +94,7 @@ void applyDirectives(const QList<directiveClass>& directives, SettingsValues& v)
     }
 }
 
-QByteArray serializeSettings(const SettingsValues& v)
-{
+QByteArray serializeSettings(const SettingsValues& v) {
     QString out;
     out += QStringLiteral("#Window1Position %1,%2\n").arg(v.window1Top).arg(v.window1Left);
     out += QStringLiteral("#AOnscreenTime %1\n").arg(v.aOnscreenTime);

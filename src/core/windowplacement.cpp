@@ -13,38 +13,32 @@ struct Span {
     qint64 end = 0;   // one past the last pixel
 };
 
-qint64 overlap(Span a, Span b)
-{
+qint64 overlap(Span a, Span b) {
     return std::max<qint64>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin));
 }
 
-Span horizontal(const QRect& r)
-{
+Span horizontal(const QRect& r) {
     return {r.x(), qint64(r.x()) + r.width()};
 }
 
-Span vertical(const QRect& r)
-{
+Span vertical(const QRect& r) {
     return {r.y(), qint64(r.y()) + r.height()};
 }
 
-QMargins frameOrTypical(QMargins frame)
-{
+QMargins frameOrTypical(QMargins frame) {
     return frame.top() > 0 ? frame : kTypicalFrame;
 }
 
 // Where an edge goes so that a span of the given length lies within [begin, end),
 // moving it as little as possible; a span that is too long starts at begin.
-qint64 clampInto(qint64 edge, qint64 length, Span area)
-{
+qint64 clampInto(qint64 edge, qint64 length, Span area) {
     return std::max(area.begin, std::min(edge, area.end - length));
 }
 
 } // namespace
 
 bool titleBarReachable(QPoint contentTopLeft, QSize contentSize, QMargins frame,
-                       const QList<QRect>& usableAreas)
-{
+                       const QList<QRect>& usableAreas) {
     const Span across{qint64(contentTopLeft.x()) - frame.left(),
                       qint64(contentTopLeft.x()) + contentSize.width() + frame.right()};
     const Span down{qint64(contentTopLeft.y()) - frame.top(), contentTopLeft.y()};
@@ -59,8 +53,7 @@ bool titleBarReachable(QPoint contentTopLeft, QSize contentSize, QMargins frame,
 }
 
 QPoint contentPosition(QPoint savedTopLeft, QSize contentSize, QMargins frame,
-                       const QList<QRect>& usableAreas, const QRect& mainUsableArea)
-{
+                       const QList<QRect>& usableAreas, const QRect& mainUsableArea) {
     const QMargins f = frameOrTypical(frame);
     QList<QRect> areas = usableAreas;
     if (!mainUsableArea.isEmpty())

@@ -1,8 +1,8 @@
 #include "drawcode.h"
 
 #include "app/module1.h"
-#include "overlaylayout.h"
 #include "app/windows.h"
+#include "overlaylayout.h"
 #include "settings/prefmodule.h"
 #include "settings/window2.h"
 
@@ -16,14 +16,12 @@ namespace DrawCode {
 
 namespace {
 
-std::function<TextLook()>& lookSource()
-{
+std::function<TextLook()>& lookSource() {
     static std::function<TextLook()> source;
     return source;
 }
 
-QString shownFontSize(const QString& keyword)
-{
+QString shownFontSize(const QString& keyword) {
     if (keyword.compare(QLatin1String("UpOne"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Up One");
     if (keyword.compare(QLatin1String("DownOne"), Qt::CaseInsensitive) == 0)
@@ -33,13 +31,11 @@ QString shownFontSize(const QString& keyword)
 
 } // namespace
 
-void setLookSource(std::function<TextLook()> source)
-{
+void setLookSource(std::function<TextLook()> source) {
     lookSource() = std::move(source);
 }
 
-TextLook currentLook()
-{
+TextLook currentLook() {
     if (lookSource())
         return lookSource()();
     if (const Window2* setup = SingleInstance<Window2>::existing())
@@ -48,8 +44,7 @@ TextLook currentLook()
                     prefModule.MyFontBold.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0};
 }
 
-void Draw(QPainter& context, int width, int bandHeight)
-{
+void Draw(QPainter& context, int width, int bandHeight) {
     const TextLook look = currentLook();
     Module1.TextScale = look.fontSizeBox;
     const int step = OverlayLayout::fontStep(Module1.TextScale, Module1.Scale);

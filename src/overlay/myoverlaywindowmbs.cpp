@@ -12,8 +12,7 @@
 
 namespace {
 // A shape that covers none of the band: nothing of it shows.
-QRegion nothingShows()
-{
+QRegion nothingShows() {
     return QRegion(-1, -1, 1, 1);
 }
 } // namespace
@@ -21,8 +20,7 @@ QRegion nothingShows()
 MyOverlayWindowMBS::MyOverlayWindowMBS(bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
-      m_translucent(translucent)
-{
+      m_translucent(translucent) {
     setObjectName(QStringLiteral("MyOverlayWindowMBS"));
     setWindowTitle(QStringLiteral("Glimmora overlay"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -34,8 +32,7 @@ MyOverlayWindowMBS::MyOverlayWindowMBS(bool translucent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-int MyOverlayWindowMBS::Create(int left, int top, int width, int height)
-{
+int MyOverlayWindowMBS::Create(int left, int top, int width, int height) {
     if (width <= 0 || height <= 0)
         return 1;
     setGeometry(left, top, width, height);
@@ -45,8 +42,7 @@ int MyOverlayWindowMBS::Create(int left, int top, int width, int height)
     return windowHandle() ? 0 : 1;
 }
 
-void MyOverlayWindowMBS::drawwindow()
-{
+void MyOverlayWindowMBS::drawwindow() {
     const qreal ratio = devicePixelRatioF();
     QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
@@ -62,15 +58,13 @@ void MyOverlayWindowMBS::drawwindow()
     update();
 }
 
-void MyOverlayWindowMBS::Show()
-{
+void MyOverlayWindowMBS::Show() {
     show();
     // Without a window manager a window opened later would cover the band.
     raise();
 }
 
-void MyOverlayWindowMBS::Hide()
-{
+void MyOverlayWindowMBS::Hide() {
     hide();
     // Nothing of this phrase may show when the band is shown for the next one.
     m_frame.fill(Qt::transparent);
@@ -78,8 +72,7 @@ void MyOverlayWindowMBS::Hide()
         setMask(nothingShows());
 }
 
-void MyOverlayWindowMBS::paintEvent(QPaintEvent*)
-{
+void MyOverlayWindowMBS::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
@@ -87,29 +80,25 @@ void MyOverlayWindowMBS::paintEvent(QPaintEvent*)
         painter.drawImage(QPointF(0, 0), m_frame);
 }
 
-void MyOverlayWindowMBS::closeEvent(QCloseEvent* event)
-{
+void MyOverlayWindowMBS::closeEvent(QCloseEvent* event) {
     // The band lives until the program ends; a window manager's close is refused.
     if (!App::isQuitting())
         event->ignore();
 }
 
-void MyOverlayWindowMBS::resizeEvent(QResizeEvent* event)
-{
+void MyOverlayWindowMBS::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Event_WindowBoundsChanged();
 }
 
-void MyOverlayWindowMBS::Event_WindowBoundsChanged()
-{
+void MyOverlayWindowMBS::Event_WindowBoundsChanged() {
     // A hidden band is drawn when it is next shown; drawing it here as well
     // would only delay that showing.
     if (isVisible())
         drawwindow();
 }
 
-void MyOverlayWindowMBS::prepareText()
-{
+void MyOverlayWindowMBS::prepareText() {
     // Loading a font at the band's size takes milliseconds the first time:
     // done ahead, the first phrase of a run shows on time.
     const QString saved = Module1.TheText;
@@ -120,8 +109,7 @@ void MyOverlayWindowMBS::prepareText()
     Module1.TheText = saved;
 }
 
-void MyOverlayWindowMBS::shapeToFrame()
-{
+void MyOverlayWindowMBS::shapeToFrame() {
     // Only the glyphs show; the rest of the band is cut away.
     QImage alpha = m_frame.createAlphaMask(Qt::ThresholdAlphaDither);
     alpha.setDevicePixelRatio(1.0);

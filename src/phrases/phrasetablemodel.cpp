@@ -4,25 +4,22 @@
 
 #include <algorithm>
 
-int PhraseTableModel::rowCount(const QModelIndex& parent) const
-{
+int PhraseTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int PhraseTableModel::columnCount(const QModelIndex& parent) const
-{
+int PhraseTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 2;
 }
 
-QVariant PhraseTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || (role != Qt::DisplayRole && role != Qt::EditRole))
+QVariant PhraseTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return (index.column() == 0 ? m_rows.partA(index.row()) : m_rows.partB(index.row())).toString();
 }
 
-bool PhraseTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool PhraseTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
     const QString text = cleanPart(value.toString());
@@ -34,30 +31,26 @@ bool PhraseTableModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
-Qt::ItemFlags PhraseTableModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags PhraseTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
-void PhraseTableModel::setRows(PhraseTable rows)
-{
+void PhraseTableModel::setRows(PhraseTable rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-void PhraseTableModel::appendRow(const Phrase& phrase)
-{
+void PhraseTableModel::appendRow(const Phrase& phrase) {
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
     m_rows.append(phrase);
     endInsertRows();
 }
 
-void PhraseTableModel::removeRanges(QList<std::pair<int, int>> ranges)
-{
+void PhraseTableModel::removeRanges(QList<std::pair<int, int>> ranges) {
     // Merge overlapping and touching ranges, then remove from the last row to
     // the first, so that earlier indexes stay valid.
     std::sort(ranges.begin(), ranges.end());
@@ -78,13 +71,11 @@ void PhraseTableModel::removeRanges(QList<std::pair<int, int>> ranges)
     }
 }
 
-void PhraseTableModel::clear()
-{
+void PhraseTableModel::clear() {
     setRows({});
 }
 
-void PhraseTableModel::sortByPartA()
-{
+void PhraseTableModel::sortByPartA() {
     // A reset also drops the selection, as sorting does.
     beginResetModel();
     m_rows.sortByPartA();

@@ -23,7 +23,8 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
 
     // The colour picker; no value when the user cancelled.
-    virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) = 0;
+    virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial,
+                                            const QString& prompt) = 0;
 
     // Open and save dialogs without a file filter; an empty text when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder) = 0;

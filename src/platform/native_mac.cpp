@@ -12,21 +12,18 @@ constexpr CGKeyCode kVirtualKeyDownArrow = 125;
 
 class MacKeyState final : public KeyState {
 public:
-    bool downArrowHeld() override
-    {
+    bool downArrowHeld() override {
         return CGEventSourceKeyState(kCGEventSourceStateCombinedSessionState, kVirtualKeyDownArrow);
     }
 };
 
 } // namespace
 
-std::unique_ptr<KeyState> createNativeKeyState()
-{
+std::unique_ptr<KeyState> createNativeKeyState() {
     return std::make_unique<MacKeyState>();
 }
 
-bool nativeTranslucentWindows()
-{
+bool nativeTranslucentWindows() {
     return true; // the window server always composes
 }
 

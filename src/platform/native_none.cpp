@@ -13,13 +13,11 @@ public:
 
 } // namespace
 
-std::unique_ptr<KeyState> createNativeKeyState()
-{
+std::unique_ptr<KeyState> createNativeKeyState() {
     return std::make_unique<NoKeyState>();
 }
 
-bool nativeTranslucentWindows()
-{
+bool nativeTranslucentWindows() {
     return true;
 }
 

@@ -15,13 +15,11 @@ public:
 
 } // namespace
 
-std::unique_ptr<KeyState> createNativeKeyState()
-{
+std::unique_ptr<KeyState> createNativeKeyState() {
     return std::make_unique<WinKeyState>();
 }
 
-bool nativeTranslucentWindows()
-{
+bool nativeTranslucentWindows() {
     return true; // the desktop window manager always composes
 }
 

@@ -15,8 +15,7 @@ namespace platform {
 namespace {
 
 // The X connection Qt uses; none under another platform (offscreen, Wayland).
-Display* qtDisplay()
-{
+Display* qtDisplay() {
     if (!qGuiApp)
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -25,8 +24,7 @@ Display* qtDisplay()
 
 class X11KeyState final : public KeyState {
 public:
-    bool downArrowHeld() override
-    {
+    bool downArrowHeld() override {
         Display* display = qtDisplay();
         if (!display)
             return false;
@@ -49,13 +47,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<KeyState> createNativeKeyState()
-{
+std::unique_ptr<KeyState> createNativeKeyState() {
     return std::make_unique<X11KeyState>();
 }
 
-bool nativeTranslucentWindows()
-{
+bool nativeTranslucentWindows() {
     Display* display = qtDisplay();
     if (!display)
         return true; // not X11: Wayland and the offscreen platform compose windows themselves

@@ -20,55 +20,48 @@
 namespace platform {
 
 namespace {
-QString appTitle()
-{
+QString appTitle() {
     return QGuiApplication::applicationDisplayName();
 }
 
 // A window out of sight is no place to centre a dialog on: then the screen is.
-QWidget* anchor(QWidget* parent)
-{
+QWidget* anchor(QWidget* parent) {
     return parent && parent->isVisible() ? parent : nullptr;
 }
 } // namespace
 
-void QtDialogs::message(QWidget* parent, const QString& text)
-{
+void QtDialogs::message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool QtDialogs::confirm(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, anchor(parent));
+bool QtDialogs::confirm(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
 
-std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt)
-{
+std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt) {
     const QColor c = QColorDialog::getColor(initial, anchor(parent), prompt);
     if (!c.isValid())
         return std::nullopt;
     return c;
 }
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder)
-{
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder) {
     return QFileDialog::getOpenFileName(anchor(parent), title, folder);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
-                            const QString& suggestedName)
-{
+                            const QString& suggestedName) {
     return QFileDialog::getSaveFileName(anchor(parent), title, QDir(folder).filePath(suggestedName));
 }
 
-Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert)
-{
+Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
     QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(alert.explanation);
@@ -85,50 +78,42 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert)
     return AlertButton::Cancel;
 }
 
-bool QtDialogs::print(QWidget* parent, QPrinter& printer)
-{
+bool QtDialogs::print(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, anchor(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDesktop::openUrl(const QUrl& url)
-{
+void QtDesktop::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-void QtDesktop::beep()
-{
+void QtDesktop::beep() {
     QApplication::beep();
 }
 
-QRect QtScreen::mainUsableGeometry()
-{
+QRect QtScreen::mainUsableGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QList<QRect> QtScreen::usableGeometries()
-{
+QList<QRect> QtScreen::usableGeometries() {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     return areas;
 }
 
-bool QtScreen::translucentWindows()
-{
+bool QtScreen::translucentWindows() {
     return nativeTranslucentWindows();
 }
 
-QString QtFolders::preferencesFolder()
-{
+QString QtFolders::preferencesFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir().mkpath(folder);
     return folder;
 }
 
-QString QtFolders::documentsFolder()
-{
+QString QtFolders::documentsFolder() {
     const QString top = QDir(QDir::rootPath()).filePath(QStringLiteral("Documents"));
     if (QFileInfo(top).isDir())
         return top;
@@ -139,8 +124,7 @@ QtServices::QtServices() : m_keyState(createNativeKeyState()) {}
 
 QtServices::~QtServices() = default;
 
-Timer* QtServices::createTimer(QObject* parent)
-{
+Timer* QtServices::createTimer(QObject* parent) {
     return new QtTimer(parent);
 }
 
@@ -148,16 +132,14 @@ namespace {
 Services* g_installed = nullptr;
 }
 
-Services& services()
-{
+Services& services() {
     if (g_installed)
         return *g_installed;
     static QtServices real;
     return real;
 }
 
-void installServices(Services* s)
-{
+void installServices(Services* s) {
     g_installed = s;
 }
 

@@ -15,20 +15,17 @@ constexpr qint64 kLongestLatenessNs = 200 * kNsPerMs;
 qint64 g_runningDueNs = -1;
 } // namespace
 
-QtTimer::QtTimer(QObject* parent) : Timer(parent)
-{
+QtTimer::QtTimer(QObject* parent) : Timer(parent) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QtTimer::fired);
 }
 
-qint64 QtTimer::nowNs()
-{
+qint64 QtTimer::nowNs() {
     return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
 }
 
-void QtTimer::setMode(Mode mode)
-{
+void QtTimer::setMode(Mode mode) {
     m_mode = mode;
     if (mode == Mode::Off)
         m_timer.stop();
@@ -36,8 +33,7 @@ void QtTimer::setMode(Mode mode)
         arm();
 }
 
-void QtTimer::setPeriod(int milliseconds)
-{
+void QtTimer::setPeriod(int milliseconds) {
     milliseconds = std::max(0, milliseconds);
     if (milliseconds == m_period)
         return;
@@ -46,8 +42,7 @@ void QtTimer::setPeriod(int milliseconds)
         arm();
 }
 
-void QtTimer::arm()
-{
+void QtTimer::arm() {
     const qint64 now = nowNs();
     const bool onSchedule = g_runningDueNs >= 0 && now - g_runningDueNs <= kLongestLatenessNs;
     const qint64 from = onSchedule ? g_runningDueNs : now;
@@ -55,14 +50,12 @@ void QtTimer::arm()
     wait();
 }
 
-void QtTimer::wait()
-{
+void QtTimer::wait() {
     const qint64 left = m_dueNs - nowNs();
     m_timer.start(int(std::max<qint64>(0, (left + kNsPerMs / 2) / kNsPerMs)));
 }
 
-void QtTimer::fired()
-{
+void QtTimer::fired() {
     if (m_mode == Mode::Off)
         return;
     const qint64 due = m_dueNs;

@@ -11,15 +11,13 @@ SettingsRecord prefModule;
 
 namespace {
 
-SettingsValues currentValues()
-{
-    return SettingsValues{prefModule.Window1Top,       prefModule.Window1Left,   Module1.AOnscreenTime,
-                          Module1.BOnScreenTime,       Module1.PeriodBetweenFlashes, Module1.RandomSeqMode,
-                          prefModule.RGBcolor,         prefModule.MyFontBold,    prefModule.MyFontSize};
+SettingsValues currentValues() {
+    return SettingsValues{prefModule.Window1Top, prefModule.Window1Left,       Module1.AOnscreenTime,
+                          Module1.BOnScreenTime, Module1.PeriodBetweenFlashes, Module1.RandomSeqMode,
+                          prefModule.RGBcolor,   prefModule.MyFontBold,        prefModule.MyFontSize};
 }
 
-void setValues(const SettingsValues& v)
-{
+void setValues(const SettingsValues& v) {
     prefModule.Window1Top = v.window1Top;
     prefModule.Window1Left = v.window1Left;
     Module1.AOnscreenTime = v.aOnscreenTime;
@@ -33,13 +31,11 @@ void setValues(const SettingsValues& v)
 
 } // namespace
 
-QString settingsFilePath()
-{
+QString settingsFilePath() {
     return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
 }
 
-bool extractDirectives(const QString& file)
-{
+bool extractDirectives(const QString& file) {
     if (file.isEmpty())
         return false;
     QByteArray bytes;
@@ -49,8 +45,7 @@ bool extractDirectives(const QString& file)
     return true;
 }
 
-void loadPrefs()
-{
+void loadPrefs() {
     if (extractDirectives(settingsFilePath())) {
         // Values whose directive is missing keep what they hold now.
         SettingsValues values = currentValues();
@@ -61,12 +56,12 @@ void loadPrefs()
     }
 }
 
-void savePrefs()
-{
+void savePrefs() {
     const QString path = settingsFilePath();
     const QString error = writeFileAtomically(path, serializeSettings(currentValues()));
     if (!error.isEmpty())
         platform::services().dialogs().message(
-            nullptr, QCoreApplication::translate("prefModule", "The settings could not be saved to \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(path), error));
+            nullptr,
+            QCoreApplication::translate("prefModule", "The settings could not be saved to \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), error));
 }

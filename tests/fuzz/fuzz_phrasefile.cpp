@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const PhraseTable rows = PhraseFile::parse(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const PhraseTable rows =
+        PhraseFile::parse(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.partA(i).contains(u'\n') || rows.partA(i).contains(u'\r') || rows.partA(i).contains(u'\t') ||
             rows.partB(i).contains(u'\n') || rows.partB(i).contains(u'\r') || rows.partB(i).contains(u'\t'))

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsValues values;
-    applyDirectives(parseDirectives(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))), values);
+    applyDirectives(parseDirectives(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))),
+                    values);
     const QByteArray written = serializeSettings(values);
     if (written.count('\n') < 8)
         std::abort();

@@ -5,72 +5,62 @@
 namespace platform {
 
 namespace {
-template <typename T> T takeFirstOr(QList<T>& queue, T fallback)
-{
+template <typename T> T takeFirstOr(QList<T>& queue, T fallback) {
     return queue.isEmpty() ? fallback : queue.takeFirst();
 }
 } // namespace
 
-void FakeDialogs::message(QWidget*, const QString& text)
-{
+void FakeDialogs::message(QWidget*, const QString& text) {
     log.append(QStringLiteral("message: ") + text);
     messages.append(text);
     if (onMessage)
         onMessage(text);
 }
 
-bool FakeDialogs::confirm(QWidget*, const QString& text)
-{
+bool FakeDialogs::confirm(QWidget*, const QString& text) {
     log.append(QStringLiteral("confirm: ") + text);
     return takeFirstOr(confirmAnswers, false);
 }
 
-std::optional<QColor> FakeDialogs::pickColor(QWidget*, const QColor&, const QString& prompt)
-{
+std::optional<QColor> FakeDialogs::pickColor(QWidget*, const QColor&, const QString& prompt) {
     log.append(QStringLiteral("color: ") + prompt);
     return takeFirstOr<std::optional<QColor>>(colorAnswers, std::nullopt);
 }
 
-QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder)
-{
+QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder) {
     log.append(QStringLiteral("open: ") + title + QStringLiteral(" | ") + folder);
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 
-QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString& folder, const QString& suggestedName)
-{
+QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString& folder,
+                              const QString& suggestedName) {
     log.append(QStringLiteral("save: ") + title + QStringLiteral(" | ") + folder + QStringLiteral(" | ") +
                suggestedName);
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }
 
-Dialogs::AlertButton FakeDialogs::alert(QWidget*, const Alert& alert)
-{
+Dialogs::AlertButton FakeDialogs::alert(QWidget*, const Alert& alert) {
     log.append(QStringLiteral("alert: ") + alert.title + QStringLiteral(" | ") + alert.message);
     return takeFirstOr(alertAnswers, AlertButton::Cancel);
 }
 
-bool FakeDialogs::print(QWidget*, QPrinter&)
-{
+bool FakeDialogs::print(QWidget*, QPrinter&) {
     log.append(QStringLiteral("print"));
     return takeFirstOr(printAnswers, false);
 }
 
-QString FakeFolders::preferencesFolder()
-{
+QString FakeFolders::preferencesFolder() {
     QDir().mkpath(preferences);
     return preferences;
 }
 
-FakeServices::FakeServices()
-{
+FakeServices::FakeServices() {
     fakeFolders.preferences = scratch.filePath(QStringLiteral("Preferences"));
     fakeFolders.documents = scratch.filePath(QStringLiteral("Documents"));
     installServices(this);
 }
 
-FakeServices::~FakeServices()
-{
+FakeServices::~FakeServices() {
     installServices(nullptr);
 }
 

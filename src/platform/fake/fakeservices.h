@@ -4,8 +4,8 @@
 #include "platform/services.h"
 
 #include <QList>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -53,8 +53,7 @@ public:
 
 class FakeKeyState final : public KeyState {
 public:
-    bool downArrowHeld() override
-    {
+    bool downArrowHeld() override {
         ++queries;
         return held;
     }
