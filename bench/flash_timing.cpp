@@ -4,12 +4,10 @@
 // flash_timing PHRASES  (A 1000 ms, B 1000 ms, period 5000 ms)
 // Prints one line per figure and "result=pass|fail".
 #include "app/app.h"
-#include "app/module1.h"
-#include "app/windows.h"
-#include "flash/window1.h"
-#include "overlay/myoverlaywindowmbs.h"
+#include "gui/control/controlwindow.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/setup/setupwindow.h"
 #include "phrasefile.h"
-#include "settings/window2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,16 +69,16 @@ int main(int argc, char* argv[]) {
     settings.close();
 
     App app;
-    app.Event_Open();
-    SingleInstance<Window2>::existing()->Win2Close->click();
+    app.start();
+    emit app.setupWindow()->done();
     Stamper stamper;
-    Module1.w->installEventFilter(&stamper);
+    app.band()->installEventFilter(&stamper);
 
-    Window1* control = SingleInstance<Window1>::existing();
+    ControlWindow* control = app.controlWindow();
     const int expected = 4 * phrases;
     QTimer::singleShot(500, control, [&] {
         stamper.clock.start();
-        control->MyRun->click();
+        control->runButton()->click();
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &application, [&] {

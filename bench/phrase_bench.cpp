@@ -13,9 +13,8 @@
 // mode did its work, 1 when it failed (with the reason on standard error),
 // 2 on a usage error.
 
-#include "app/windows.h"
 #include "phrasefile.h"
-#include "phrases/maintenance.h"
+#include "gui/phrases/phraseeditor.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -234,12 +233,13 @@ int openWindow(int argc, char* argv[], const QString& configDir) {
     const qint64 appReady = sinceStart.nsecsElapsed();
 
     // Without a store file the window would open on the built-in list.
-    if (!QFileInfo(Maintenance::storeFilePath()).isFile())
-        return fail(QStringLiteral("no store file at %1").arg(Maintenance::storeFilePath()));
+    if (!QFileInfo(PhraseEditor::storeFilePath()).isFile())
+        return fail(QStringLiteral("no store file at %1").arg(PhraseEditor::storeFilePath()));
 
     QElapsedTimer timer;
     timer.start();
-    Maintenance* window = SingleInstance<Maintenance>::get();
+    auto* window = new PhraseEditor;
+    window->load();
     const qint64 created = timer.nsecsElapsed();
     window->show();
     const qint64 shown = timer.nsecsElapsed();

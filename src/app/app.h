@@ -1,33 +1,63 @@
 #pragma once
 
-#include <QObject>
+#include "gui/control/controlwindow.h"
+#include "gui/phrases/phraseeditor.h"
+#include "settings.h"
 
-// The application: start-up (Event_Open), shutdown (Event_Close) and the
-// overlay's creation. The platform's application object (QApplication) is
-// created by main() before it.
+#include <QObject>
+#include <QPointer>
+
+class FlashCycle;
+class OverlayBand;
+class SetupWindow;
+
+// The application: creates the run and the windows and connects them, owns
+// the settings between start-up and quit, and the order of both. The
+// platform's application object (QApplication) is created by main() before it.
 class App final : public QObject {
     Q_OBJECT
 public:
     App();
     ~App() override;
 
-    // Start-up, in order: settings, screen size, overlay, random source,
-    // setup window and maintenance window out of sight, the phrases handed to
-    // the flash cycle, text size step, overlay hidden, control window shown.
-    void Event_Open();
-    // Shutdown: writes the settings; runs once however the application quits.
-    void Event_Close();
-    void CreateWindow();
+    // Start-up, in order: the settings, the band on the main screen, the run,
+    // the setup window and the phrase editor out of sight (the editor shows
+    // itself, after a word, when the table is empty), the phrases handed to
+    // the run, and the control window at its saved place.
+    void start();
 
     // Quits: closes the other windows (so that they save what they hold),
-    // then leaves the event loop. Closing the control window does the same.
-    // False, without quitting, when a window refused to close.
-    static bool quitApplication();
-    // True once quitting has begun: windows that otherwise refuse to close
-    // (the band, the setup window) then let the platform close them.
-    static bool isQuitting();
+    // then leaves the event loop. False, without quitting, when a window
+    // refused to close. Closing the control window does the same.
+    bool quit();
+
+    // The phrase editor, created (and its table read) when there is none.
+    PhraseEditor* phraseEditor();
+    PhraseEditor* existingPhraseEditor() const { return m_editor; }
+
+    ControlWindow* controlWindow() const { return m_control; }
+    SetupWindow* setupWindow() const { return m_setup; }
+    OverlayBand* band() const { return m_band; }
+    FlashCycle* cycle() const { return m_cycle; }
+    const Settings& settings() const { return m_settings; }
+
+    // The settings file in the Preferences folder.
+    static QString settingsFilePath();
 
 private:
-    bool m_opened = false;
-    bool m_closed = false;
+    void createBand();
+    void showSetup();
+    void leaveSetup();
+    void settingsEdited(Settings settings);
+    // Writes the settings file; once, however the program quits.
+    void writeSettings();
+
+    Settings m_settings;
+    bool m_started = false;
+    bool m_settingsWritten = false;
+    FlashCycle* m_cycle = nullptr;
+    OverlayBand* m_band = nullptr;
+    SetupWindow* m_setup = nullptr;
+    QPointer<ControlWindow> m_control;
+    QPointer<PhraseEditor> m_editor;
 };

@@ -39,8 +39,6 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     App app;
-    app.Event_Open();
-    const int result = QApplication::exec();
-    app.Event_Close();
-    return result;
+    app.start();
+    return QApplication::exec();
 }

@@ -1,9 +1,7 @@
-#include "myoverlaywindowmbs.h"
+#include "overlayband.h"
 
-#include "drawcode.h"
-
-#include "app/app.h"
-#include "app/module1.h"
+#include "gui/overlay/phrasepainter.h"
+#include "overlaylayout.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -17,11 +15,11 @@ QRegion nothingShows() {
 }
 } // namespace
 
-MyOverlayWindowMBS::MyOverlayWindowMBS(bool translucent)
+OverlayBand::OverlayBand(bool translucent, QSize usableScreen)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
-      m_translucent(translucent) {
-    setObjectName(QStringLiteral("MyOverlayWindowMBS"));
+      m_screen(usableScreen), m_translucent(translucent) {
+    setObjectName(QStringLiteral("overlayBand"));
     setWindowTitle(QStringLiteral("Glimmora overlay"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -32,39 +30,25 @@ MyOverlayWindowMBS::MyOverlayWindowMBS(bool translucent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-int MyOverlayWindowMBS::Create(int left, int top, int width, int height) {
-    if (width <= 0 || height <= 0)
-        return 1;
-    setGeometry(left, top, width, height);
+bool OverlayBand::create(const QRect& geometry) {
+    if (geometry.width() <= 0 || geometry.height() <= 0)
+        return false;
+    setGeometry(geometry);
     if (!m_translucent)
         setMask(nothingShows());
-    create();
-    return windowHandle() ? 0 : 1;
+    QWidget::create();
+    return windowHandle() != nullptr;
 }
 
-void MyOverlayWindowMBS::drawwindow() {
-    const qreal ratio = devicePixelRatioF();
-    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        DrawCode::Draw(painter, width(), height());
-    }
-    m_frame = frame;
-    if (!m_translucent)
-        shapeToFrame();
-    update();
-}
-
-void MyOverlayWindowMBS::Show() {
+void OverlayBand::showText(const QString& text) {
+    m_text = text;
     show();
     // Without a window manager a window opened later would cover the band.
     raise();
+    redraw();
 }
 
-void MyOverlayWindowMBS::Hide() {
+void OverlayBand::hideText() {
     hide();
     // Nothing of this phrase may show when the band is shown for the next one.
     m_frame.fill(Qt::transparent);
@@ -72,7 +56,25 @@ void MyOverlayWindowMBS::Hide() {
         setMask(nothingShows());
 }
 
-void MyOverlayWindowMBS::paintEvent(QPaintEvent*) {
+void OverlayBand::redraw() {
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintPhrase(painter, m_text, m_look,
+                    BandCanvas{width(), height(), m_screen.height(),
+                               OverlayLayout::scaleForWidth(m_screen.width())});
+    }
+    m_frame = frame;
+    if (!m_translucent)
+        shapeToFrame();
+    update();
+}
+
+void OverlayBand::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
@@ -80,36 +82,30 @@ void MyOverlayWindowMBS::paintEvent(QPaintEvent*) {
         painter.drawImage(QPointF(0, 0), m_frame);
 }
 
-void MyOverlayWindowMBS::closeEvent(QCloseEvent* event) {
+void OverlayBand::closeEvent(QCloseEvent* event) {
     // The band lives until the program ends; a window manager's close is refused.
-    if (!App::isQuitting())
+    if (!m_closable)
         event->ignore();
 }
 
-void MyOverlayWindowMBS::resizeEvent(QResizeEvent* event) {
+void OverlayBand::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Event_WindowBoundsChanged();
-}
-
-void MyOverlayWindowMBS::Event_WindowBoundsChanged() {
     // A hidden band is drawn when it is next shown; drawing it here as well
     // would only delay that showing.
     if (isVisible())
-        drawwindow();
+        redraw();
 }
 
-void MyOverlayWindowMBS::prepareText() {
+void OverlayBand::prepareText() {
     // Loading a font at the band's size takes milliseconds the first time:
     // done ahead, the first phrase of a run shows on time.
-    const QString saved = Module1.TheText;
-    Module1.TheText = QStringLiteral("Ag");
     QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    DrawCode::Draw(painter, width(), height());
-    Module1.TheText = saved;
+    paintPhrase(painter, QStringLiteral("Ag"), m_look,
+                BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
 }
 
-void MyOverlayWindowMBS::shapeToFrame() {
+void OverlayBand::shapeToFrame() {
     // Only the glyphs show; the rest of the band is cut away.
     QImage alpha = m_frame.createAlphaMask(Qt::ThresholdAlphaDither);
     alpha.setDevicePixelRatio(1.0);

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <utility>
+
 class QKeyEvent;
 class QPushButton;
 

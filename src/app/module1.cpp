@@ -1,3 +1,0 @@
-#include "module1.h"
-
-FlashState Module1;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "phrase.h"
+#include "settings.h"
+
+#include <QObject>
+#include <QRandomGenerator>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class Timer;
+}
+
+enum class RunState { Stopped, Running, Paused };
+
+// The run: flashes one phrase after another, Part A for its time, then a
+// second later Part B for its time, the next phrase one period after the
+// last Part A, at random or in table order. It owns the four timers that
+// chain one another and tells the world what to show through signals.
+class FlashCycle final : public QObject {
+    Q_OBJECT
+public:
+    using TimerFactory = std::function<platform::Timer*(QObject* parent)>;
+
+    // From Start to the first phrase, and from the end of Part A to Part B, in ms.
+    static constexpr int kFirstPhraseDelay = 100;
+    static constexpr int kPartBDelay = 1000;
+
+    // The random source is the cycle's own: a test gives it a fixed seed.
+    FlashCycle(const TimerFactory& makeTimer, QRandomGenerator random, QObject* parent = nullptr);
+
+    RunState state() const { return m_state; }
+
+    // The three times in ms; they apply from the next phrase on.
+    void setTimes(int partATime, int partBTime, int period);
+    void setMode(SelectionMode mode) { m_mode = mode; }
+
+    // The run's list of phrases, as the phrase editor last handed it over.
+    void setPhrases(const PhraseTable& phrases) { m_phrases = phrases; }
+    const PhraseTable& phrases() const { return m_phrases; }
+    // The table being edited while the phrase editor is open (nullptr when it
+    // is not): Continue takes its phrase from there.
+    void setEditedTable(std::function<const PhraseTable*()> source) { m_editedTable = std::move(source); }
+
+    // Start: the first phrase 100 ms later. Stop: no further phrase, the band
+    // cleared; a phrase under way still shows its Part B when due. Pause: no
+    // further phrase; the one under way ends as it would. Continue: a new
+    // phrase at once, the next one a period later.
+    void start();
+    void stop();
+    void pause();
+    void resume();
+    // No further phrase for now, whatever the state; the phrase under way ends as it would.
+    void holdFlashes();
+
+signals:
+    void showText(const QString& text);
+    void hideText();
+    void stateChanged(RunState state);
+
+private:
+    void nextPhrase();
+    void endPartA();
+    void startPartB();
+    void endPartB();
+    // The one rule for the row of the next phrase, taken from `table`: the
+    // row after the last one in Step Through mode, any row in Random mode.
+    // The row count of the run's list is measured again each time the run
+    // comes round to its start. None when `table` has no such row.
+    std::optional<qsizetype> nextRow(const PhraseTable& table);
+    void showPhrase(const PhraseTable& table, qsizetype row);
+    void setState(RunState state);
+
+    platform::Timer* m_nextPhrase = nullptr;
+    platform::Timer* m_partAEnd = nullptr;
+    platform::Timer* m_partBStart = nullptr;
+    platform::Timer* m_partBEnd = nullptr;
+
+    RunState m_state = RunState::Stopped;
+    SelectionMode m_mode = SelectionMode::Random;
+    int m_period = 10000;
+    PhraseTable m_phrases;
+    std::function<const PhraseTable*()> m_editedTable;
+    QRandomGenerator m_random;
+    qsizetype m_position = -1; // the row shown last in Step Through; a count of phrases in Random
+    qsizetype m_lastRow = -1;  // the last row of the run's list when last measured
+    QString m_partB;           // Part B of the phrase under way
+};

@@ -1,0 +1,117 @@
+#include "controlwindow.h"
+
+#include "gui/common/controls.h"
+#include "platform/services.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+ControlWindow::ControlWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("controlWindow"));
+    setWindowTitle(tr("Glimmora"));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_run = makeButton(this, "runButton", tr("Start"), QRect(20, 20, 80, 20));
+    m_setup = makeButton(this, "setupButton", tr("Setup"), QRect(231, 20, 80, 20));
+    m_pause = makeButton(this, "pauseButton", tr("Pause"), QRect(125, 20, 80, 20));
+    setTabOrder(m_run, m_setup);
+    setTabOrder(m_setup, m_pause);
+    // Start waits until the user has been through the setup window once.
+    m_run->setEnabled(false);
+    m_pause->setEnabled(false);
+    m_defaults = DefaultButtons({m_run, m_pause, m_setup});
+    m_defaults.set(m_setup);
+
+    connect(m_run, &QPushButton::clicked, this, &ControlWindow::runPressed);
+    connect(m_pause, &QPushButton::clicked, this, &ControlWindow::pausePressed);
+    connect(m_setup, &QPushButton::clicked, this, &ControlWindow::setupRequested);
+
+    platform::Services& os = platform::services();
+    m_keyPoll = os.createTimer(this);
+    m_keyPoll->setObjectName(QStringLiteral("keyPollTimer"));
+    m_keyPoll->setPeriod(kKeyPollPeriod);
+    m_keyPoll->setMode(platform::Timer::Mode::Multiple);
+    connect(m_keyPoll, &platform::Timer::action, this, &ControlWindow::pollKey);
+
+    m_pauseLock = os.createTimer(this);
+    m_pauseLock->setObjectName(QStringLiteral("pauseLockTimer"));
+    m_pauseLock->setPeriod(kPauseLock);
+    connect(m_pauseLock, &platform::Timer::action, this, [this] { m_pause->setEnabled(true); });
+}
+
+void ControlWindow::showRunState(RunState state) {
+    const RunState before = m_state;
+    m_state = state;
+    switch (state) {
+    case RunState::Running:
+        m_run->setText(tr("Stop"));
+        m_pause->setText(tr("Pause"));
+        m_setup->setEnabled(false);
+        if (before == RunState::Stopped)
+            m_pause->setEnabled(true);
+        m_defaults.set(m_pause);
+        break;
+    case RunState::Paused:
+        m_pause->setText(tr("Continue"));
+        m_defaults.set(m_pause);
+        break;
+    case RunState::Stopped:
+        // Pause/Continue keeps its caption, greyed out.
+        m_run->setText(tr("Start"));
+        m_setup->setEnabled(true);
+        m_pause->setEnabled(false);
+        m_defaults.set(m_run);
+        break;
+    }
+}
+
+void ControlWindow::enableStart() {
+    m_run->setEnabled(true);
+    m_defaults.set(m_run);
+}
+
+void ControlWindow::runPressed() {
+    if (m_state == RunState::Stopped)
+        emit startRequested();
+    else
+        emit stopRequested();
+}
+
+void ControlWindow::pausePressed() {
+    // A second after a Pause the button comes back even if Stop came in
+    // between; with no run to continue, the press does nothing.
+    if (m_state == RunState::Running)
+        emit pauseRequested();
+    else if (m_state == RunState::Paused)
+        emit resumeRequested();
+    // One press a second at most, by click or by key.
+    m_pause->setEnabled(false);
+    m_pauseLock->setMode(platform::Timer::Mode::Single);
+}
+
+void ControlWindow::pollKey() {
+    // The key is read only during a run, so an idle program costs nothing.
+    if (m_state != RunState::Stopped && platform::services().keyState().downArrowHeld())
+        m_pause->click();
+}
+
+void ControlWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    emit moved(geometry().topLeft());
+}
+
+void ControlWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_closeHandler && !m_closeHandler())
+        event->ignore();
+}
+
+void ControlWindow::keyPressEvent(QKeyEvent* event) {
+    if (m_defaults.press(event))
+        return;
+    QWidget::keyPressEvent(event);
+}

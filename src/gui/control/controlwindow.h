@@ -1,0 +1,73 @@
+#pragma once
+
+#include "flash/flashcycle.h"
+#include "gui/common/defaultbuttons.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+namespace platform {
+class Timer;
+}
+
+// The control window "Glimmora": Start/Stop, Pause/Continue and Setup. It
+// shows the state of the run it is told, and says what the user asked for.
+// Holding the down-arrow key, in whatever program, works Pause/Continue
+// during a run; either way the button takes one press a second at most.
+class ControlWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // The content area, in pixels.
+    static constexpr int kWidth = 331;
+    static constexpr int kHeight = 64;
+    // How often the down-arrow key is looked at, and how long Pause/Continue rests after a press, in ms.
+    static constexpr int kKeyPollPeriod = 50;
+    static constexpr int kPauseLock = 1000;
+
+    ControlWindow();
+
+    // Shows the run's state on the buttons.
+    void showRunState(RunState state);
+    // Start can be used from now on, and Return presses it.
+    void enableStart();
+
+    // Closing this window quits the program; `handler` quits, or says that a
+    // window refused to close, and then this one stays open.
+    void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+
+    QPushButton* runButton() const { return m_run; }
+    QPushButton* pauseButton() const { return m_pause; }
+    QPushButton* setupButton() const { return m_setup; }
+    // The button that Return presses, if any.
+    QPushButton* defaultButton() const { return m_defaults.current(); }
+
+signals:
+    void startRequested();
+    void stopRequested();
+    void pauseRequested();
+    void resumeRequested();
+    void setupRequested();
+    // The content area's top-left corner, after every move.
+    void moved(QPoint topLeft);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void runPressed();
+    void pausePressed();
+    void pollKey();
+
+    QPushButton* m_run = nullptr;
+    QPushButton* m_pause = nullptr;
+    QPushButton* m_setup = nullptr;
+    platform::Timer* m_keyPoll = nullptr;
+    platform::Timer* m_pauseLock = nullptr;
+    DefaultButtons m_defaults;
+    RunState m_state = RunState::Stopped;
+    std::function<bool()> m_closeHandler;
+};

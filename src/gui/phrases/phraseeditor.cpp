@@ -1,0 +1,284 @@
+#include "phraseeditor.h"
+
+#include "builtinphrases.h"
+#include "gui/common/controls.h"
+#include "gui/phrases/phrasetablemodel.h"
+#include "gui/phrases/phraseview.h"
+#include "phrasefile.h"
+#include "platform/services.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kMaxPartLength = 50;
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(geometry);
+    e->setMaxLength(kMaxPartLength);
+    return e;
+}
+
+} // namespace
+
+PhraseEditor::PhraseEditor()
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("phraseEditor"));
+    setWindowTitle(tr("Flash Text Maintenance"));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_model = new PhraseTableModel(this);
+    m_view = new PhraseView(this);
+    m_view->setObjectName(QStringLiteral("phraseList"));
+    m_view->setGeometry(18, 35, 584, 162);
+    m_view->setModel(m_model);
+    setUpView();
+
+    makeLabel(this, "rowCountTitle", tr("Number of Rows:"), QRect(31, 205, 146, 20), Qt::AlignLeft, true);
+    m_count = makeLabel(this, "rowCount", QString(), QRect(189, 205, 65, 20), Qt::AlignLeft, true);
+    m_delete = makeButton(this, "deleteButton", tr("Delete Row"), QRect(420, 287, 100, 20));
+    m_add = makeButton(this, "addButton", tr("Add Row"), QRect(116, 287, 100, 20));
+    m_newPartA = makeField(this, "partAField", QRect(18, 247, 290, 22));
+    m_newPartB = makeField(this, "partBField", QRect(312, 247, 290, 22));
+    QPushButton* load = makeButton(this, "loadButton", tr("Load File"), QRect(64, 345, 80, 20));
+    makeSeparator(this, "separator", QRect(22, 323, 580, 10));
+    QPushButton* save = makeButton(this, "saveButton", tr("Save File"), QRect(174, 345, 80, 20));
+    QPushButton* clear = makeButton(this, "clearButton", tr("Clear Table"), QRect(285, 345, 125, 20));
+    QPushButton* builtIn = makeButton(this, "defaultListButton", tr("Use Default List"), QRect(437, 345, 125, 20));
+    makeLabel(this, "partAFieldTitle", tr("Part A"), QRect(18, 225, 290, 20), Qt::AlignHCenter, true);
+    makeLabel(this, "partAColumnTitle", tr("Part A"), QRect(20, 15, 292, 20), Qt::AlignHCenter, true);
+    makeLabel(this, "partBColumnTitle", tr("Part B"), QRect(312, 15, 290, 20), Qt::AlignHCenter, true);
+    makeLabel(this, "partBFieldTitle", tr("Part B"), QRect(312, 225, 290, 20), Qt::AlignHCenter, true);
+
+    QWidget* order[] = {m_view, m_delete, m_add, m_newPartA, m_newPartB, load, save, clear, builtIn};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    m_defaults = DefaultButtons({m_add, m_delete});
+    m_defaults.set(nullptr);
+
+    // A click in the list makes Return delete; both fields filled make it add.
+    connect(m_view, &QAbstractItemView::pressed, this, [this] { m_defaults.set(m_delete); });
+    connect(m_newPartB, &QLineEdit::textChanged, this, [this] {
+        if (!m_newPartA->text().isEmpty() && !m_newPartB->text().isEmpty())
+            m_defaults.set(m_add);
+    });
+    connect(m_add, &QPushButton::clicked, this, &PhraseEditor::addRow);
+    connect(m_delete, &QPushButton::clicked, this, &PhraseEditor::deleteRows);
+    connect(clear, &QPushButton::clicked, this, &PhraseEditor::clearTable);
+    connect(builtIn, &QPushButton::clicked, this, &PhraseEditor::useDefaultList);
+    connect(load, &QPushButton::clicked, this, &PhraseEditor::loadFile);
+    connect(save, &QPushButton::clicked, this, &PhraseEditor::saveFile);
+}
+
+void PhraseEditor::setUpView() {
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->horizontalHeader()->hide();
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Fixed row heights keep a table of a million rows quick to open and scroll.
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setWordWrap(false);
+    m_view->setSortingEnabled(false);
+}
+
+void PhraseEditor::load() {
+    const QString path = storeFilePath();
+    if (QFileInfo::exists(path)) {
+        PhraseTable rows;
+        QString error;
+        if (PhraseFile::read(path, rows, &error)) {
+            m_model->setRows(std::move(rows));
+        } else {
+            // The file is there but cannot be read: the built-in list serves
+            // meanwhile, and the file is not replaced by it.
+            platform::services().dialogs().message(
+                this,
+                tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
+                   "file is not replaced unless you change the table.")
+                    .arg(QDir::toNativeSeparators(path), error));
+            m_model->setRows(builtInPhrases());
+        }
+    } else {
+        m_model->setRows(builtInPhrases());
+        if (const QString error = saveStore(); !error.isEmpty())
+            platform::services().dialogs().message(this, saveFailure(error));
+    }
+    sortTable();
+    showCount();
+    // From here on, any change of the table is one to save.
+    m_changed = false;
+    const auto changed = [this] { m_changed = true; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
+}
+
+QString PhraseEditor::storeFilePath() {
+    return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora4.txt"));
+}
+
+const PhraseTable& PhraseEditor::table() const {
+    return m_model->rows();
+}
+
+int PhraseEditor::rowCount() const {
+    return m_model->rowCount();
+}
+
+void PhraseEditor::showCount() {
+    m_count->setText(formatRowCount(rowCount()));
+}
+
+QString PhraseEditor::saveStore() {
+    const QString path = storeFilePath();
+    // The table must not silently replace a file that held more than it could read.
+    const PhraseFile::KeptCopy kept = PhraseFile::keepCopyIfFuller(path);
+    if (!kept.error.isEmpty())
+        return tr("the old file could not be kept as \"%1\" (%2), so it was not replaced")
+            .arg(QDir::toNativeSeparators(kept.path), kept.error);
+    if (!kept.path.isEmpty())
+        platform::services().dialogs().message(
+            this, tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
+                     "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
+                     "saved in its place.")
+                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept.path)));
+    const QString error = PhraseFile::write(path, m_model->rows());
+    if (error.isEmpty())
+        m_changed = false;
+    return error;
+}
+
+QString PhraseEditor::saveFailure(const QString& reason) const {
+    return tr("The phrase table could not be saved to \"%1\": %2")
+        .arg(QDir::toNativeSeparators(storeFilePath()), reason);
+}
+
+void PhraseEditor::sortTable() {
+    m_model->sortByPartA();
+    m_view->clearSelection();
+}
+
+void PhraseEditor::addRow() {
+    m_view->commitOpenEditor();
+    if (!m_newPartA->text().isEmpty() && !m_newPartB->text().isEmpty()) {
+        m_model->appendRow(Phrase{cleanPart(m_newPartA->text()), cleanPart(m_newPartB->text())});
+        showCount();
+        m_newPartA->clear();
+        m_newPartB->clear();
+        sortTable();
+    }
+    m_newPartA->setFocus();
+}
+
+void PhraseEditor::deleteRows() {
+    m_view->commitOpenEditor();
+    QList<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& r : m_view->selectionModel()->selection())
+        ranges.append({r.top(), r.bottom()});
+    m_model->removeRanges(ranges);
+    showCount();
+}
+
+void PhraseEditor::clearTable() {
+    m_view->commitOpenEditor();
+    if (!platform::services().dialogs().confirm(this, tr("Last chance - I'm going to clear the table!")))
+        return;
+    m_model->clear();
+    m_count->setText(QStringLiteral("0"));
+    update();
+}
+
+void PhraseEditor::useDefaultList() {
+    m_view->commitOpenEditor();
+    m_model->setRows(builtInPhrases());
+    m_count->setText(QString::number(rowCount()));
+}
+
+void PhraseEditor::loadFile() {
+    m_view->commitOpenEditor();
+    platform::Services& os = platform::services();
+    const QString path =
+        os.dialogs().openFile(this, tr("Select a Text file"), os.folders().documentsFolder());
+    if (!path.isEmpty()) {
+        PhraseTable rows;
+        QString error;
+        if (PhraseFile::read(path, rows, &error))
+            m_model->setRows(std::move(rows));
+        else
+            os.dialogs().message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
+                                           .arg(QDir::toNativeSeparators(path), error));
+    }
+    showCount();
+}
+
+void PhraseEditor::saveFile() {
+    m_view->commitOpenEditor();
+    platform::Services& os = platform::services();
+    const QString path = os.dialogs().saveFile(this, QString(), os.folders().documentsFolder(), QString());
+    if (path.isEmpty())
+        return;
+    const QString error = PhraseFile::write(path, m_model->rows());
+    if (!error.isEmpty())
+        os.dialogs().message(
+            this,
+            tr("The table could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+}
+
+bool PhraseEditor::saveOnClose() {
+    m_view->commitOpenEditor();
+    if (rowCount() == 0) {
+        useDefaultList();
+        platform::services().dialogs().message(
+            this, tr("There are no phrases loaded.  I will use the default phrases."));
+    }
+    // Opening and closing the window is no reason to rewrite the file.
+    const QString error = m_changed ? saveStore() : QString();
+    emit tableHandedOver(m_model->rows());
+    if (error.isEmpty())
+        return true;
+    if (m_keptAfterFailedSave) {
+        platform::services().dialogs().message(this, saveFailure(error) + u'\n' +
+                                                         tr("The changes made to the table are lost."));
+        return true;
+    }
+    // The first time, the window stays open, so that the user can keep the
+    // table elsewhere with "Save File".
+    m_keptAfterFailedSave = true;
+    platform::services().dialogs().message(
+        this, saveFailure(error) + u'\n' +
+                  tr("This window stays open so that you can keep the table with Save File. Closing it again "
+                     "discards the changes."));
+    return false;
+}
+
+void PhraseEditor::closeEvent(QCloseEvent* event) {
+    if (saveOnClose()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    show();
+    raise();
+}
+
+void PhraseEditor::keyPressEvent(QKeyEvent* event) {
+    if (m_defaults.press(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
