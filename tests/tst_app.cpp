@@ -1,17 +1,20 @@
 #include "app/app.h"
-#include "app/module1.h"
-#include "app/windows.h"
-#include "flash/window1.h"
-#include "overlay/myoverlaywindowmbs.h"
-#include "phrases/maintenance.h"
-#include "phrases/phrasetablemodel.h"
+#include "flash/flashcycle.h"
+#include "gui/control/controlwindow.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/phrases/phraseeditor.h"
+#include "gui/phrases/phrasetablemodel.h"
+#include "gui/setup/setupwindow.h"
+#include "overlaylayout.h"
 #include "platform/fake/fakeservices.h"
-#include "settings/prefmodule.h"
-#include "settings/window2.h"
+#include "platform/timer.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,13 +25,35 @@
 
 using Mode = platform::Timer::Mode;
 
+namespace {
+
+// A child found by its object name; nullptr when there is none.
+template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
+// The box around the pixels of an image that are at least half opaque.
+QRect inkBox(const QImage& image) {
+    QRect box;
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) >= 128)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+} // namespace
+
 class TestApp : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
-    void startUpFillsTheFlashState_data();
-    void startUpFillsTheFlashState();
+    void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases_data();
+    void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases();
     void startUpShowsOnlyTheControlWindowAtItsPlace();
     void controlWindowLayout();
     void controlWindowInitialStates();
@@ -42,12 +67,17 @@ private slots:
     void downArrowIsReadOnlyDuringARun();
     void closingTheControlWindowQuitsOnce();
     void quittingSavesAChangedTable();
-    void windowAccessorMakesOneInstance();
+    void phraseEditorIsOneWhileItExists();
 
 private:
     void startUp(QSize usable = QSize(1280, 778));
-    void writeSettings(const QByteArray& content);
-    Window1* window1() { return SingleInstance<Window1>::existing(); }
+    // Starts a run as a user does: Setup, Done, Start.
+    void startRun();
+    // Closes the control window as a user does and runs the event loop until the program quits.
+    void closeControlWindowAndQuit();
+    void writePreferencesFile(const QString& name, const QByteArray& content);
+    QByteArray storeFile() const;
+    ControlWindow* control() const { return m_app->controlWindow(); }
 
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<platform::FakeServices> m_os;
@@ -58,16 +88,10 @@ void TestApp::init() {
     m_config = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
-    Module1 = FlashState{};
-    prefModule = SettingsRecord{};
-    Window1::Phrases.clear();
 }
 
 void TestApp::cleanup() {
-    delete window1();
-    delete SingleInstance<Window2>::existing();
-    delete SingleInstance<Maintenance>::existing();
-    m_app.reset();
+    m_app.reset(); // deletes the windows
     m_os.reset();
     m_config.reset();
 }
@@ -75,129 +99,168 @@ void TestApp::cleanup() {
 void TestApp::startUp(QSize usable) {
     m_os->fakeScreen.size = usable;
     m_app = std::make_unique<App>();
-    m_app->Event_Open();
+    m_app->start();
 }
 
-void TestApp::writeSettings(const QByteArray& content) {
-    QDir().mkpath(m_os->fakeFolders.preferences);
-    QFile f(m_os->fakeFolders.preferences + QStringLiteral("/glimmora3.txt"));
+void TestApp::startRun() {
+    control()->setupButton()->click();
+    QPushButton* done = child<QPushButton>(m_app->setupWindow(), "doneButton");
+    QVERIFY(done);
+    done->click();
+    QVERIFY(control()->runButton()->isEnabled());
+    control()->runButton()->click();
+    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+}
+
+void TestApp::closeControlWindowAndQuit() {
+    QTimer::singleShot(0, control(), &QWidget::close);
+    QTimer guard; // never reached unless the program fails to quit
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+void TestApp::writePreferencesFile(const QString& name, const QByteArray& content) {
+    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
+    QFile f(QDir(m_os->fakeFolders.preferences).filePath(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-void TestApp::startUpFillsTheFlashState_data() {
+QByteArray TestApp::storeFile() const {
+    QFile store(PhraseEditor::storeFilePath());
+    return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+}
+
+void TestApp::startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases_data() {
     QTest::addColumn<QSize>("usable");
-    QTest::addColumn<int>("scale");
-    QTest::newRow("1280") << QSize(1280, 778) << 3;
-    QTest::newRow("1440") << QSize(1440, 877) << 4;
-    QTest::newRow("1920") << QSize(1920, 1050) << 5;
+    QTest::addColumn<int>("textPixels"); // of "Normal" text: 16 per 340 pixels of usable width
+    QTest::newRow("1280") << QSize(1280, 778) << 48;
+    QTest::newRow("1440") << QSize(1440, 877) << 64;
+    QTest::newRow("1920") << QSize(1920, 1050) << 80;
     QTest::newRow("below 340") << QSize(320, 460) << 0;
 }
 
-void TestApp::startUpFillsTheFlashState() {
+void TestApp::startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases() {
     QFETCH(QSize, usable);
-    QFETCH(int, scale);
+    QFETCH(int, textPixels);
     startUp(usable);
-    QCOMPARE(Module1.UserScreenWidth, usable.width());
-    QCOMPARE(Module1.UserScreenHeight, usable.height());
-    QCOMPARE(Module1.Scale, scale);
-    QVERIFY(Module1.R.has_value());
-    QVERIFY(Module1.w);
-    QVERIFY(!Module1.w->isVisible());
+    OverlayBand* band = m_app->band();
+    QVERIFY(band);
+    QVERIFY(!band->isVisible());
+    QCOMPARE(band->geometry(), OverlayLayout::bandGeometry(QRect(QPoint(0, 0), usable)));
     // No settings file: the defaults.
-    QCOMPARE(Module1.RandomSeqMode, QStringLiteral("Random"));
-    QCOMPARE(Module1.AOnscreenTime, 5000);
-    QCOMPARE(Module1.BOnScreenTime, 2000);
-    QCOMPARE(Module1.PeriodBetweenFlashes, 10000);
-    // The built-in phrases reach the flash cycle.
-    QCOMPARE(Window1::Phrases.size(), 193);
-    QCOMPARE(Module1.LastN, 192);
-    // The run fields stay as the program started.
-    QCOMPARE(Module1.TheText, QString());
-    QCOMPARE(Module1.MyIndex, 0);
+    const Settings& s = m_app->settings();
+    QCOMPARE(s.mode, QStringLiteral("Random"));
+    QCOMPARE(s.partATime, 5000);
+    QCOMPARE(s.partBTime, 2000);
+    QCOMPARE(s.period, 10000);
+    // The built-in phrases reach the run, which has not begun.
+    QCOMPARE(m_app->cycle()->phrases().size(), 193);
+    QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
+    QCOMPARE(band->text(), QString());
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+
+    // The text size follows the usable screen width (default look: "Normal", bold).
+    band->showText(QStringLiteral("HHHH"));
+    const QRect drawn = inkBox(band->frame());
+    if (textPixels == 0) {
+        QVERIFY(drawn.isEmpty());
+        return;
+    }
+    QFont font;
+    font.setPixelSize(textPixels);
+    font.setBold(true);
+    const QRectF expected = QFontMetricsF(font).tightBoundingRect(QStringLiteral("HHHH"));
+    QVERIFY2(qAbs(drawn.height() - expected.height()) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.height()).arg(expected.height())));
 }
 
 void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
     startUp();
-    QVERIFY(window1());
-    QVERIFY(window1()->isVisible());
-    QCOMPARE(window1()->geometry(), QRect(10, 70, 331, 64));
-    QCOMPARE(window1()->windowTitle(), QStringLiteral("Glimmora"));
+    QVERIFY(control());
+    QVERIFY(control()->isVisible());
+    QCOMPARE(control()->geometry(), QRect(10, 70, 331, 64));
+    QCOMPARE(control()->windowTitle(), QStringLiteral("Glimmora"));
     QList<QWidget*> visible;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             visible << w;
-    QCOMPARE(visible, QList<QWidget*>{window1()});
+    QCOMPARE(visible, QList<QWidget*>{control()});
 }
 
 void TestApp::controlWindowLayout() {
     startUp();
-    Window1* w = window1();
+    ControlWindow* w = control();
     QCOMPARE(w->size(), QSize(331, 64));
     QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
     QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     struct Expected {
-        const char* name;
+        QPushButton* button;
         QRect geometry;
         const char* caption;
     };
-    const Expected buttons[] = {{"MyRun", QRect(20, 20, 80, 20), "Start"},
-                                {"PauseContinue", QRect(125, 20, 80, 20), "Pause"},
-                                {"Setup", QRect(231, 20, 80, 20), "Setup"}};
+    const Expected buttons[] = {{w->runButton(), QRect(20, 20, 80, 20), "Start"},
+                                {w->pauseButton(), QRect(125, 20, 80, 20), "Pause"},
+                                {w->setupButton(), QRect(231, 20, 80, 20), "Setup"}};
     for (const Expected& e : buttons) {
-        auto* b = w->findChild<QPushButton*>(QLatin1String(e.name));
-        QVERIFY2(b, e.name);
-        QCOMPARE(b->geometry(), e.geometry);
-        QCOMPARE(b->text(), QLatin1String(e.caption));
-        QVERIFY(b->font().bold());
+        QVERIFY2(e.button, e.caption);
+        QCOMPARE(e.button->parentWidget(), static_cast<QWidget*>(w));
+        QCOMPARE(e.button->geometry(), e.geometry);
+        QCOMPARE(e.button->text(), QLatin1String(e.caption));
+        QVERIFY(e.button->font().bold());
     }
     // Tab order: Start, Setup, Pause.
-    QCOMPARE(w->MyRun->nextInFocusChain(), static_cast<QWidget*>(w->Setup));
-    QCOMPARE(w->Setup->nextInFocusChain(), static_cast<QWidget*>(w->PauseContinue));
+    QCOMPARE(w->runButton()->nextInFocusChain(), static_cast<QWidget*>(w->setupButton()));
+    QCOMPARE(w->setupButton()->nextInFocusChain(), static_cast<QWidget*>(w->pauseButton()));
 }
 
 void TestApp::controlWindowInitialStates() {
     startUp();
-    Window1* w = window1();
-    QVERIFY(!w->MyRun->isEnabled());
-    QVERIFY(!w->PauseContinue->isEnabled());
-    QVERIFY(w->Setup->isEnabled());
-    QCOMPARE(w->defaultButton(), w->Setup);
-    QVERIFY(!w->MyRun->isDefault());
-    QVERIFY(!w->PauseContinue->isDefault());
+    ControlWindow* w = control();
+    QVERIFY(!w->runButton()->isEnabled());
+    QVERIFY(!w->pauseButton()->isEnabled());
+    QVERIFY(w->setupButton()->isEnabled());
+    QCOMPARE(w->defaultButton(), w->setupButton());
+    QVERIFY(!w->runButton()->isDefault());
+    QVERIFY(!w->pauseButton()->isDefault());
 }
 
 void TestApp::controlWindowTimers() {
     startUp();
-    Window1* w = window1();
-    QCOMPARE(w->Timer2->mode(), Mode::Multiple);
-    QCOMPARE(w->Timer2->period(), 50);
-    QCOMPARE(w->Timer1->mode(), Mode::Off);
-    QCOMPARE(w->Timer1->period(), 1000);
-    // Timer1 enables Pause/Continue again when it fires.
-    w->Timer1->setMode(Mode::Single);
+    auto* keyPoll = child<platform::Timer>(control(), "keyPollTimer");
+    auto* pauseLock = child<platform::Timer>(control(), "pauseLockTimer");
+    QVERIFY(keyPoll && pauseLock);
+    QCOMPARE(keyPoll->mode(), Mode::Multiple);
+    QCOMPARE(keyPoll->period(), 50);
+    QCOMPARE(pauseLock->mode(), Mode::Off);
+    QCOMPARE(pauseLock->period(), 1000);
+    // The pause lock enables Pause/Continue again when it fires.
+    pauseLock->setMode(Mode::Single);
     m_os->clock.advance(999);
-    QVERIFY(!w->PauseContinue->isEnabled());
+    QVERIFY(!control()->pauseButton()->isEnabled());
     m_os->clock.advance(1);
-    QVERIFY(w->PauseContinue->isEnabled());
+    QVERIFY(control()->pauseButton()->isEnabled());
 }
 
 void TestApp::movingTheWindowRecordsItsPosition() {
     startUp();
-    window1()->move(200, 300); // where the user drags the frame
-    const QPoint content = window1()->geometry().topLeft();
+    control()->move(200, 300); // where the user drags the frame
+    const QPoint content = control()->geometry().topLeft();
     QVERIFY(content.x() >= 200 && content.y() >= 300);
-    QCOMPARE(QPoint(prefModule.Window1Left, prefModule.Window1Top), content);
-    // The window opens where it was left.
-    delete window1();
-    QCOMPARE(SingleInstance<Window1>::get()->geometry().topLeft(), content);
+    QCOMPARE(QPoint(m_app->settings().windowLeft, m_app->settings().windowTop), content);
+    // The window opens where it was left the next time the program starts.
+    m_app.reset();
+    startUp();
+    QCOMPARE(control()->geometry().topLeft(), content);
 }
 
 void TestApp::controlWindowOpensWhereItCanBeReached_data() {
-    QTest::addColumn<QByteArray>("position"); // the settings file's position line
+    QTest::addColumn<bool>("hasPosition"); // whether the settings file has its position line
+    QTest::addColumn<QPoint>("saved");     // left, top of the content area, as saved
     QTest::addColumn<QList<QRect>>("otherScreens");
     QTest::addColumn<QPoint>("placed");
     // The main screen's usable area is 1280 x 778 at the origin. Before it is
@@ -205,35 +268,34 @@ void TestApp::controlWindowOpensWhereItCanBeReached_data() {
     // 4 of border, is assumed.
     const QList<QRect> none;
     const QList<QRect> left{QRect(-1280, -200, 1280, 1024)};
-    QTest::newRow("saved place on screen")
-        << QByteArray("#Window1Position 200,300\n") << none << QPoint(300, 200);
-    QTest::newRow("on a screen to the left")
-        << QByteArray("#Window1Position -100,-900\n") << left << QPoint(-900, -100);
-    QTest::newRow("that screen unplugged")
-        << QByteArray("#Window1Position -100,-900\n") << none << QPoint(4, 30);
-    QTest::newRow("far below right") << QByteArray("#Window1Position 99999999,99999999\n") << none
-                                     << QPoint(945, 710);
-    QTest::newRow("far above left") << QByteArray("#Window1Position -5000,-5000\n") << none << QPoint(4, 30);
-    QTest::newRow("no position line: 0,0") << QByteArray() << none << QPoint(4, 30);
+    QTest::newRow("saved place on screen") << true << QPoint(300, 200) << none << QPoint(300, 200);
+    QTest::newRow("on a screen to the left") << true << QPoint(-900, -100) << left << QPoint(-900, -100);
+    QTest::newRow("that screen unplugged") << true << QPoint(-900, -100) << none << QPoint(4, 30);
+    QTest::newRow("far below right") << true << QPoint(99999999, 99999999) << none << QPoint(945, 710);
+    QTest::newRow("far above left") << true << QPoint(-5000, -5000) << none << QPoint(4, 30);
+    QTest::newRow("no position line: 0,0") << false << QPoint() << none << QPoint(4, 30);
 }
 
 void TestApp::controlWindowOpensWhereItCanBeReached() {
-    QFETCH(QByteArray, position);
+    QFETCH(bool, hasPosition);
+    QFETCH(QPoint, saved);
     QFETCH(QList<QRect>, otherScreens);
     QFETCH(QPoint, placed);
-    writeSettings(position +
-                  "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
-                  "#RandomSeqMode Random\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n");
+    Settings s = Settings::defaults();
+    s.windowLeft = saved.x();
+    s.windowTop = saved.y();
+    QByteArray file = serializeSettings(s);
+    if (!hasPosition)
+        file.remove(0, file.indexOf('\n') + 1); // the position is the first of the eight lines
+    writePreferencesFile(QStringLiteral("glimmora3.txt"), file);
     m_os->fakeScreen.otherScreens = otherScreens;
     startUp();
-    QCOMPARE(window1()->geometry(), QRect(placed, QSize(331, 64)));
+    QCOMPARE(control()->geometry(), QRect(placed, QSize(331, 64)));
     // The setup window opens beside it, and the place it took is what is saved at quit.
-    QCOMPARE(SingleInstance<Window2>::existing()->x(), placed.x() + 20);
-    m_app->Event_Close();
-    QFile saved(m_os->fakeFolders.preferences + QStringLiteral("/glimmora3.txt"));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readLine(),
-             QStringLiteral("#Window1Position %1,%2\n").arg(placed.y()).arg(placed.x()).toUtf8());
+    QCOMPARE(m_app->setupWindow()->x(), placed.x() + 20);
+    m_app.reset();
+    const Settings written = readSettingsFile(App::settingsFilePath());
+    QCOMPARE(QPoint(written.windowLeft, written.windowTop), placed);
 }
 
 void TestApp::bandSitsOnTheMainScreen_data() {
@@ -252,37 +314,43 @@ void TestApp::bandSitsOnTheMainScreen() {
     m_os->fakeScreen.otherScreens = otherScreens;
     startUp();
     // Left 10, top 0.4 x 778, 1270 x 379, from the usable area's corner.
-    QCOMPARE(Module1.w->geometry(), QRect(origin + QPoint(10, 311), QSize(1270, 379)));
+    QCOMPARE(m_app->band()->geometry(), QRect(origin + QPoint(10, 311), QSize(1270, 379)));
 }
 
 void TestApp::returnPressesTheDefaultButtonOnly() {
     startUp();
-    Window1* w = window1();
-    QSignalSpy setup(w->Setup, &QPushButton::clicked);
-    QSignalSpy run(w->MyRun, &QPushButton::clicked);
+    ControlWindow* w = control();
+    QSignalSpy setup(w->setupButton(), &QPushButton::clicked);
+    QSignalSpy run(w->runButton(), &QPushButton::clicked);
+    QSignalSpy pause(w->pauseButton(), &QPushButton::clicked);
     QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(setup.count(), 1);
-    // A disabled default button is not pressed.
-    w->setDefaultButton(w->MyRun);
-    QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(run.count(), 0);
-    QCOMPARE(setup.count(), 1);
+    QCOMPARE(pause.count(), 0);
+    // A disabled default button is not pressed: Pause, resting for a second after a press.
+    startRun(); // Setup, Done, Start
+    w->pauseButton()->click();
+    QCOMPARE(w->defaultButton(), w->pauseButton());
+    QVERIFY(!w->pauseButton()->isEnabled());
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(pause.count(), 1);
+    QCOMPARE(run.count(), 1);
+    QCOMPARE(setup.count(), 2);
 }
 
 void TestApp::downArrowIsReadOnlyDuringARun() {
     startUp();
-    Window1* w = window1();
-    QSignalSpy pushed(w->PauseContinue, &QPushButton::clicked);
+    ControlWindow* w = control();
+    QSignalSpy pushed(w->pauseButton(), &QPushButton::clicked);
     m_os->fakeKeyState.held = true;
     m_os->clock.advance(500);
     QCOMPARE(m_os->fakeKeyState.queries, 0);
     QCOMPARE(pushed.count(), 0);
-    // A run is on while the Start/Stop button reads "Stop".
-    w->MyRun->setText(QStringLiteral("Stop"));
-    w->PauseContinue->setEnabled(true);
+    startRun();
     m_os->clock.advance(50);
     QCOMPARE(m_os->fakeKeyState.queries, 1);
     QCOMPARE(pushed.count(), 1);
+    QCOMPARE(m_app->cycle()->state(), RunState::Paused);
     m_os->fakeKeyState.held = false;
     m_os->clock.advance(50);
     QCOMPARE(pushed.count(), 1);
@@ -291,43 +359,44 @@ void TestApp::downArrowIsReadOnlyDuringARun() {
 void TestApp::closingTheControlWindowQuitsOnce() {
     startUp();
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-    QTimer::singleShot(0, window1(), &QWidget::close);
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard, never reached
-    QCOMPARE(QApplication::exec(), 0);
+    closeControlWindowAndQuit();
     QCOMPARE(quitting.count(), 1);
-    QVERIFY(!window1()); // closed and deleted
-    // The maintenance window was closed too; an unchanged table is not written
+    QVERIFY(!control()); // closed and deleted
+    // The phrase editor was closed too; an unchanged table is not written
     // again, so the file keeps the built-in order of the first start.
-    QVERIFY(!SingleInstance<Maintenance>::existing());
-    QFile store(m_os->fakeFolders.preferences + QStringLiteral("/glimmora4.txt"));
-    QVERIFY(store.open(QIODevice::ReadOnly));
-    QCOMPARE(store.readAll().split('\n').at(11), QByteArray("The Bahamas\tNassau"));
+    QVERIFY(!m_app->existingPhraseEditor());
+    QCOMPARE(storeFile().split('\n').at(11), QByteArray("The Bahamas\tNassau"));
 }
 
 void TestApp::quittingSavesAChangedTable() {
     startUp();
-    // An edit made in the maintenance window, which stays open out of sight.
-    Maintenance* m = SingleInstance<Maintenance>::existing();
-    QVERIFY(m->model()->setData(m->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
-    QTimer::singleShot(0, window1(), &QWidget::close);
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard, never reached
-    QCOMPARE(QApplication::exec(), 0);
-    QFile store(m_os->fakeFolders.preferences + QStringLiteral("/glimmora4.txt"));
-    QVERIFY(store.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = store.readAll().split('\n');
+    // An edit made in the phrase editor, which stays open out of sight.
+    PhraseEditor* editor = m_app->existingPhraseEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
+    closeControlWindowAndQuit();
+    const QList<QByteArray> lines = storeFile().split('\n');
     QCOMPARE(lines.at(0), QByteArray("Afghanistan\tchanged"));
     QCOMPARE(lines.at(11), QByteArray("Bahrain\tManama")); // saved as shown: sorted
 }
 
-void TestApp::windowAccessorMakesOneInstance() {
-    Window1* first = SingleInstance<Window1>::get();
-    QCOMPARE(SingleInstance<Window1>::get(), first);
+void TestApp::phraseEditorIsOneWhileItExists() {
+    startUp();
+    PhraseEditor* first = m_app->phraseEditor();
+    QVERIFY(first);
+    QCOMPARE(m_app->phraseEditor(), first);
+    QCOMPARE(m_app->existingPhraseEditor(), first);
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!SingleInstance<Window1>::existing());
-    Window1* second = SingleInstance<Window1>::get();
+    QVERIFY(!m_app->existingPhraseEditor());
+    // A fresh one reads the store file as it is now, and hands its table to the run.
+    writePreferencesFile(QStringLiteral("glimmora4.txt"), "Oslo\tNorway\nRome\tItaly\n");
+    PhraseEditor* second = m_app->phraseEditor();
     QVERIFY(second);
-    delete second;
+    QCOMPARE(m_app->existingPhraseEditor(), second);
+    QCOMPARE(second->rowCount(), 2);
+    second->close();
+    QCOMPARE(m_app->cycle()->phrases().size(), 2);
 }
 
 QTEST_MAIN(TestApp)

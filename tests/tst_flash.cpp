@@ -1,18 +1,17 @@
 #include "app/app.h"
-#include "app/module1.h"
-#include "app/windows.h"
-#include "flash/window1.h"
-#include "overlay/myoverlaywindowmbs.h"
+#include "flash/flashcycle.h"
+#include "gui/control/controlwindow.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/phrases/phraseeditor.h"
+#include "gui/phrases/phrasetablemodel.h"
+#include "gui/setup/setupwindow.h"
 #include "phrasefile.h"
-#include "phrases/maintenance.h"
-#include "phrases/phrasetablemodel.h"
 #include "platform/fake/fakeservices.h"
-#include "settings/prefmodule.h"
-#include "settings/window2.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,123 +20,107 @@
 
 using Mode = platform::Timer::Mode;
 
+Q_DECLARE_METATYPE(SelectionMode)
+Q_DECLARE_METATYPE(RunState)
+
 namespace {
 
-// Records every show and hide of the band with the clock's time and the text.
-class BandRecorder : public QObject {
-public:
-    BandRecorder(QWidget* band, platform::ManualClock& clock) : m_clock(clock) {
-        band->installEventFilter(this);
-    }
-    QStringList events;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            events << QStringLiteral("%1 show %2").arg(m_clock.now()).arg(Module1.TheText);
-        else if (e->type() == QEvent::Hide)
-            events << QStringLiteral("%1 hide").arg(m_clock.now());
-        return false;
-    }
-
-private:
-    platform::ManualClock& m_clock;
-};
-
-// A whole settings file with the default times and the given mode.
-QByteArray settingsWithMode(const QByteArray& mode) {
-    return "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n#RandomSeqMode " + mode +
-           "\n";
-}
-
-PhraseList lettered(int n) {
-    PhraseList out;
+PhraseTable lettered(int n) {
+    PhraseTable out;
     for (int i = 0; i < n; ++i)
         out.append(Phrase{QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i)});
     return out;
 }
 
+platform::Timer* timer(const QObject* owner, const char* name) {
+    return owner->findChild<platform::Timer*>(QLatin1String(name));
+}
+
 } // namespace
 
+// The run alone, on the manual clock: no window at all. Every show and hide
+// it asks for is recorded with the clock's time.
 class TestFlash : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
+
     void timeline_data();
     void timeline();
-    void buttonStatesThroughEveryTransition();
     void stepThroughWrapsAndRemeasuresTheList();
     void randomOverOneRow();
     void randomDrawsEveryRow();
+    void sameSeedSameRun();
     void stopDuringPartALetsPartBFollow();
     void pauseDuringPartALetsThePhraseFinish();
-    void continueShowsTheNextRowAtOnce_data();
-    void continueShowsTheNextRowAtOnce();
-    void pauseThenStopWithinASecond();
-    void continueDuringPartBIsNotCutShort();
+    void resumeShowsTheNextRowAtOnce_data();
+    void resumeShowsTheNextRowAtOnce();
+    void resumeDuringPartBIsNotCutShort();
     void startRightAfterStopIsNotCutShort();
-    void unknownModeIsRandomButContinueStaysHalted();
     void runOverAnEmptyListShowsNothing();
-    void continueAfterTheTableWasCutDown();
+    void resumeAfterTheEditedTableWasCutDown();
+    void holdingFlashesKeepsTheState();
+    void statesAndSignals();
+
+    // The run through the real windows, as the program wires them.
+    void startClickFlashesFirstPhrase();
+    void buttonStatesThroughEveryTransition();
+    void pauseThenStopWithinASecond();
     void pauseContinueIsLockedForASecond();
     void downArrowKey();
+    void settingsReachTheRun();
 
 private:
-    void startApp(const PhraseList& table, const QByteArray& settings = QByteArray());
+    void makeCycle(const PhraseTable& phrases, SelectionMode mode, int a = 5000, int b = 2000, int p = 10000,
+                   quint32 seed = 1);
+    void startApp(const PhraseTable& table, const QByteArray& settings = QByteArray());
     void ready(); // "Done" in the setup window
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    Window1* control() { return SingleInstance<Window1>::existing(); }
-    Window2* setup() { return SingleInstance<Window2>::existing(); }
+    ControlWindow* control() { return m_app->controlWindow(); }
     platform::ManualClock& clock() { return m_os->clock; }
+    QString at(qint64 t) const { return QString::number(m_t0 + t); }
     QStringList shownTexts() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<FlashCycle> m_cycle;
     std::unique_ptr<App> m_app;
-    std::unique_ptr<BandRecorder> m_band;
+    QStringList m_events; // "<time> show <text>" or "<time> hide"
+    qint64 m_t0 = 0;
 };
 
 void TestFlash::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_os = std::make_unique<platform::FakeServices>();
     m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
-    Module1 = FlashState{};
-    prefModule = SettingsRecord{};
-    Window1::Phrases.clear();
+    m_events.clear();
 }
 
 void TestFlash::cleanup() {
-    m_band.reset();
-    delete SingleInstance<Window1>::existing();
-    delete SingleInstance<Window2>::existing();
-    delete SingleInstance<Maintenance>::existing();
+    m_cycle.reset();
     m_app.reset();
     m_os.reset();
     m_dir.reset();
 }
 
-void TestFlash::startApp(const PhraseList& table, const QByteArray& settings) {
-    const QString prefs = m_os->fakeFolders.preferencesFolder();
-    QCOMPARE(PhraseFile::write(prefs + QStringLiteral("/glimmora4.txt"), table), QString());
-    if (!settings.isNull()) {
-        QFile f(prefs + QStringLiteral("/glimmora3.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(settings);
-    }
-    m_app = std::make_unique<App>();
-    m_app->Event_Open();
-    m_band = std::make_unique<BandRecorder>(Module1.w, clock());
-}
-
-void TestFlash::ready() {
-    click(control()->Setup);
-    click(setup()->Win2Close);
+void TestFlash::makeCycle(const PhraseTable& phrases, SelectionMode mode, int a, int b, int p, quint32 seed) {
+    m_cycle = std::make_unique<FlashCycle>([this](QObject* parent) { return m_os->createTimer(parent); },
+                                           QRandomGenerator(seed));
+    m_cycle->setPhrases(phrases);
+    m_cycle->setMode(mode);
+    m_cycle->setTimes(a, b, p);
+    connect(m_cycle.get(), &FlashCycle::showText, this, [this](const QString& text) {
+        m_events << QStringLiteral("%1 show %2").arg(clock().now()).arg(text);
+    });
+    connect(m_cycle.get(), &FlashCycle::hideText, this,
+            [this] { m_events << QStringLiteral("%1 hide").arg(clock().now()); });
+    m_t0 = clock().now();
 }
 
 QStringList TestFlash::shownTexts() const {
     QStringList texts;
-    for (const QString& e : m_band->events)
+    for (const QString& e : m_events)
         if (e.contains(QLatin1String(" show ")))
             texts << e.section(u' ', 2);
     return texts;
@@ -157,78 +140,27 @@ void TestFlash::timeline() {
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, p);
-    startApp(lettered(3), QStringLiteral("#AOnscreenTime %1\n#BOnScreenTime %2\n#PeriodBetweenFlashes %3\n"
-                                         "#RandomSeqMode StepThrough\n")
-                              .arg(a)
-                              .arg(b)
-                              .arg(p)
-                              .toUtf8());
-    ready();
-    const qint64 t0 = clock().now();
-    click(control()->MyRun);
+    makeCycle(lettered(3), SelectionMode::StepThrough, a, b, p);
+    m_cycle->start();
     clock().advance(2 * p + 100);
-    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events, (QStringList{
-                                 at(100) + " show A0",
-                                 at(100 + a) + " hide",
-                                 at(100 + a + 1000) + " show B0",
-                                 at(100 + a + 1000 + b) + " hide",
-                                 at(100 + p) + " show A1",
-                                 at(100 + p + a) + " hide",
-                                 at(100 + p + a + 1000) + " show B1",
-                                 at(100 + p + a + 1000 + b) + " hide",
-                                 at(100 + 2 * p) + " show A2",
-                             }));
-}
-
-void TestFlash::buttonStatesThroughEveryTransition() {
-    startApp(lettered(3));
-    Window1* w = control();
-    struct State {
-        const char* run;
-        bool runEnabled;
-        const char* pause;
-        bool pauseEnabled;
-        bool setupEnabled;
-        QPushButton* defaultButton;
-        Mode flashTimer;
-    };
-    const auto check = [&](const char* name, const State& s) {
-        QVERIFY2(w->MyRun->text() == QLatin1String(s.run), name);
-        QVERIFY2(w->MyRun->isEnabled() == s.runEnabled, name);
-        QVERIFY2(w->PauseContinue->text() == QLatin1String(s.pause), name);
-        QVERIFY2(w->PauseContinue->isEnabled() == s.pauseEnabled, name);
-        QVERIFY2(w->Setup->isEnabled() == s.setupEnabled, name);
-        QVERIFY2(w->defaultButton() == s.defaultButton, name);
-        QVERIFY2(setup()->FlashTimer->mode() == s.flashTimer, name);
-    };
-    check("after start-up", {"Start", false, "Pause", false, true, w->Setup, Mode::Off});
-    ready();
-    check("ready", {"Start", true, "Pause", false, true, w->MyRun, Mode::Off});
-    click(w->MyRun);
-    check("running", {"Stop", true, "Pause", true, false, w->PauseContinue, Mode::Multiple});
-    click(w->PauseContinue);
-    check("paused, locked", {"Stop", true, "Continue", false, false, w->PauseContinue, Mode::Off});
-    clock().advance(1000);
-    check("paused", {"Stop", true, "Continue", true, false, w->PauseContinue, Mode::Off});
-    click(w->PauseContinue);
-    clock().advance(1000);
-    check("running again", {"Stop", true, "Pause", true, false, w->PauseContinue, Mode::Multiple});
-    click(w->MyRun);
-    check("stopped", {"Start", true, "Pause", false, true, w->MyRun, Mode::Off});
-    click(w->MyRun);
-    check("started again", {"Stop", true, "Pause", true, false, w->PauseContinue, Mode::Multiple});
-    click(w->PauseContinue);
-    click(w->MyRun);
-    check("stopped while paused", {"Start", true, "Continue", false, true, w->MyRun, Mode::Off});
+    QCOMPARE(m_events, (QStringList{
+                           at(100) + " show A0",
+                           at(100 + a) + " hide",
+                           at(100 + a + 1000) + " show B0",
+                           at(100 + a + 1000 + b) + " hide",
+                           at(100 + p) + " show A1",
+                           at(100 + p + a) + " hide",
+                           at(100 + p + a + 1000) + " show B1",
+                           at(100 + p + a + 1000 + b) + " hide",
+                           at(100 + 2 * p) + " show A2",
+                       }));
 }
 
 void TestFlash::stepThroughWrapsAndRemeasuresTheList() {
-    startApp(lettered(3), settingsWithMode("StepThrough"));
-    ready();
-    click(control()->MyRun);
-    clock().advance(100 + 10000);                // rows 0 and 1
-    Window1::Phrases.append(Phrase{"A3", "B3"}); // the list grows before the wrap
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(100 + 10000);     // rows 0 and 1
+    m_cycle->setPhrases(lettered(4)); // the list grows before the wrap
     clock().advance(5 * 10000);
     QStringList parts;
     for (const QString& t : shownTexts())
@@ -238,18 +170,15 @@ void TestFlash::stepThroughWrapsAndRemeasuresTheList() {
 }
 
 void TestFlash::randomOverOneRow() {
-    startApp(lettered(1), settingsWithMode("Random"));
-    ready();
-    click(control()->MyRun);
+    makeCycle(lettered(1), SelectionMode::Random);
+    m_cycle->start();
     clock().advance(100 + 4 * 10000);
     QCOMPARE(shownTexts(), (QStringList{"A0", "B0", "A0", "B0", "A0", "B0", "A0", "B0", "A0"}));
 }
 
 void TestFlash::randomDrawsEveryRow() {
-    startApp(lettered(3), "#RandomSeqMode Random\n#AOnscreenTime 1000\n#BOnScreenTime 1000\n"
-                          "#PeriodBetweenFlashes 5000\n");
-    ready();
-    click(control()->MyRun);
+    makeCycle(lettered(3), SelectionMode::Random, 1000, 1000, 5000);
+    m_cycle->start();
     clock().advance(100 + 199 * 5000);
     QMap<QString, int> counts;
     bool repeated = false;
@@ -267,191 +196,298 @@ void TestFlash::randomDrawsEveryRow() {
     QVERIFY(repeated); // the same row twice in a row happens
 }
 
+void TestFlash::sameSeedSameRun() {
+    QList<QStringList> runs;
+    for (quint32 seed : {7u, 7u, 8u}) {
+        m_events.clear();
+        makeCycle(lettered(20), SelectionMode::Random, 1000, 1000, 5000, seed);
+        m_cycle->start();
+        clock().advance(100 + 20 * 5000);
+        runs << shownTexts();
+        m_cycle.reset();
+    }
+    QCOMPARE(runs[0], runs[1]);
+    QVERIFY(runs[0] != runs[2]);
+}
+
 void TestFlash::stopDuringPartALetsPartBFollow() {
-    startApp(lettered(3), settingsWithMode("StepThrough"));
-    ready();
-    const qint64 t0 = clock().now();
-    click(control()->MyRun);
-    clock().advance(2100);   // Part A on screen
-    click(control()->MyRun); // Stop
-    QVERIFY(!Module1.w->isVisible());
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(2100); // Part A on screen
+    m_cycle->stop();
     clock().advance(20000);
-    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events, (QStringList{at(100) + " show A0", at(2100) + " hide", at(6100) + " show B0",
-                                          at(8100) + " hide"}));
+    QCOMPARE(m_events, (QStringList{at(100) + " show A0", at(2100) + " hide", at(5100) + " hide",
+                                    at(6100) + " show B0", at(8100) + " hide"}));
 }
 
 void TestFlash::pauseDuringPartALetsThePhraseFinish() {
-    startApp(lettered(3), settingsWithMode("StepThrough"));
-    ready();
-    const qint64 t0 = clock().now();
-    click(control()->MyRun);
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
     clock().advance(2100);
-    click(control()->PauseContinue);
+    m_cycle->pause();
     clock().advance(60000);
-    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events, (QStringList{at(100) + " show A0", at(5100) + " hide", at(6100) + " show B0",
-                                          at(8100) + " hide"}));
+    QCOMPARE(m_events, (QStringList{at(100) + " show A0", at(5100) + " hide", at(6100) + " show B0",
+                                    at(8100) + " hide"}));
 }
 
-void TestFlash::continueShowsTheNextRowAtOnce_data() {
-    QTest::addColumn<QByteArray>("mode");
-    QTest::newRow("StepThrough") << QByteArray("StepThrough");
-    QTest::newRow("Random") << QByteArray("Random");
+void TestFlash::resumeShowsTheNextRowAtOnce_data() {
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::newRow("StepThrough") << SelectionMode::StepThrough;
+    QTest::newRow("Random") << SelectionMode::Random;
 }
 
-void TestFlash::continueShowsTheNextRowAtOnce() {
-    QFETCH(QByteArray, mode);
-    startApp(lettered(1) + lettered(1), settingsWithMode(mode)); // two equal rows: A0, A0
-    // Continue reads the maintenance window's table: make it differ from the run's list.
-    Maintenance* m = SingleInstance<Maintenance>::existing();
-    m->model()->setRows({{"X0", "Y0"}, {"X1", "Y1"}});
-    ready();
-    click(control()->MyRun);
+void TestFlash::resumeShowsTheNextRowAtOnce() {
+    QFETCH(SelectionMode, mode);
+    makeCycle(PhraseTable{{"A0", "B0"}, {"A0", "B0"}}, mode); // two equal rows in the run's list
+    // Continue takes its phrase from the table being edited: make it differ from the run's list.
+    const PhraseTable edited{{"X0", "Y0"}, {"X1", "Y1"}};
+    m_cycle->setEditedTable([&edited] { return &edited; });
+    m_cycle->start();
     clock().advance(100 + 9000); // first phrase over
-    click(control()->PauseContinue);
+    m_cycle->pause();
     clock().advance(30000);
-    m_band->events.clear();
+    m_events.clear();
     const qint64 t = clock().now();
-    click(control()->PauseContinue); // Continue
-    QCOMPARE(m_band->events.size(), 1);
-    const QString first = m_band->events.first();
-    if (mode == "StepThrough")
+    m_cycle->resume();
+    QCOMPARE(m_events.size(), 1);
+    const QString first = m_events.first();
+    if (mode == SelectionMode::StepThrough)
         QCOMPARE(first, QStringLiteral("%1 show X1").arg(t)); // the row after the one shown last
     else
         QVERIFY(first == QStringLiteral("%1 show X0").arg(t) || first == QStringLiteral("%1 show X1").arg(t));
     clock().advance(10000);
-    QCOMPARE(m_band->events.last(), QStringLiteral("%1 show A0").arg(t + 10000)); // one period later
+    QCOMPARE(m_events.last(),
+             QStringLiteral("%1 show A0").arg(t + 10000)); // one period later, from the run's list
+}
+
+void TestFlash::resumeDuringPartBIsNotCutShort() {
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(6600); // Part B of the first phrase on screen
+    m_cycle->pause();
+    clock().advance(1000);
+    m_events.clear();
+    m_cycle->resume(); // at 7600, while B0 would still show until 8100
+    QCOMPARE(m_events, QStringList{at(7600) + " show A1"});
+    clock().advance(600); // not hidden by the first phrase's end of Part B
+    QCOMPARE(m_events.size(), 1);
+    clock().advance(9400);
+    QCOMPARE(m_events.mid(1, 2), (QStringList{at(12600) + " hide", at(13600) + " show B1"}));
+}
+
+void TestFlash::startRightAfterStopIsNotCutShort() {
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(5500); // Part A over, its Part B due at 6100
+    m_cycle->stop();
+    clock().advance(100);
+    m_events.clear();
+    m_cycle->start(); // again at 5600
+    clock().advance(8200);
+    QCOMPARE(m_events, (QStringList{at(5700) + " show A0", at(10700) + " hide", at(11700) + " show B0",
+                                    at(13700) + " hide"}));
+}
+
+void TestFlash::runOverAnEmptyListShowsNothing() {
+    makeCycle(PhraseTable{}, SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(60000);
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_cycle->state(), RunState::Running);
+    // Random too.
+    m_cycle->stop();
+    m_cycle->setMode(SelectionMode::Random);
+    m_events.clear();
+    m_cycle->start();
+    clock().advance(60000);
+    QVERIFY(m_events.isEmpty());
+    // Rows handed over later are found when the run next comes round.
+    m_cycle->setPhrases(lettered(1));
+    clock().advance(10000);
+    QCOMPARE(shownTexts().value(0), QStringLiteral("A0"));
+}
+
+void TestFlash::resumeAfterTheEditedTableWasCutDown() {
+    makeCycle(lettered(5), SelectionMode::StepThrough);
+    PhraseTable edited = lettered(5);
+    m_cycle->setEditedTable([&edited] { return &edited; });
+    m_cycle->start();
+    clock().advance(100 + 3 * 10000); // rows 0..3 shown
+    m_cycle->pause();
+    clock().advance(10000);
+    m_events.clear();
+    // While paused, the user clears the table in the phrase editor.
+    edited.clear();
+    m_cycle->resume(); // would read row 4 of an empty table
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_cycle->state(), RunState::Running);
+    clock().advance(10000); // the run goes on from its own list
+    QCOMPARE(shownTexts().value(0), QStringLiteral("A0"));
+    // Random over an empty table shows nothing either.
+    m_cycle->pause();
+    m_cycle->setMode(SelectionMode::Random);
+    m_events.clear();
+    m_cycle->resume();
+    QVERIFY(m_events.isEmpty());
+}
+
+void TestFlash::holdingFlashesKeepsTheState() {
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(100);
+    m_cycle->holdFlashes();
+    clock().advance(60000);
+    // The phrase under way ends; no other follows; the run is still on.
+    QCOMPARE(shownTexts(), (QStringList{"A0", "B0"}));
+    QCOMPARE(m_cycle->state(), RunState::Running);
+    QCOMPARE(timer(m_cycle.get(), "nextPhraseTimer")->mode(), Mode::Off);
+}
+
+void TestFlash::statesAndSignals() {
+    makeCycle(lettered(3), SelectionMode::StepThrough);
+    QSignalSpy states(m_cycle.get(), &FlashCycle::stateChanged);
+    platform::Timer* next = timer(m_cycle.get(), "nextPhraseTimer");
+    QCOMPARE(m_cycle->state(), RunState::Stopped);
+    m_cycle->pause();  // nothing to pause
+    m_cycle->resume(); // nothing to continue
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(next->mode(), Mode::Off);
+    m_cycle->start();
+    QCOMPARE(next->mode(), Mode::Multiple);
+    QCOMPARE(next->period(), FlashCycle::kFirstPhraseDelay);
+    clock().advance(100);
+    QCOMPARE(next->period(), 10000);
+    m_cycle->pause();
+    QCOMPARE(next->mode(), Mode::Off);
+    m_cycle->resume();
+    QCOMPARE(next->mode(), Mode::Multiple);
+    m_cycle->stop();
+    QCOMPARE(next->mode(), Mode::Off);
+    QCOMPARE(m_events.last(), QStringLiteral("%1 hide").arg(clock().now())); // Stop clears the band
+    QList<RunState> seen;
+    for (const QList<QVariant>& s : states)
+        seen << s.at(0).value<RunState>();
+    QCOMPARE(seen,
+             (QList<RunState>{RunState::Running, RunState::Paused, RunState::Running, RunState::Stopped}));
+}
+
+void TestFlash::startApp(const PhraseTable& table, const QByteArray& settings) {
+    const QString prefs = m_os->fakeFolders.preferencesFolder();
+    QCOMPARE(PhraseFile::write(prefs + QStringLiteral("/glimmora4.txt"), table), QString());
+    if (!settings.isNull()) {
+        QFile f(prefs + QStringLiteral("/glimmora3.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+    }
+    m_app = std::make_unique<App>();
+    m_app->start();
+    OverlayBand* band = m_app->band();
+    connect(m_app->cycle(), &FlashCycle::showText, this,
+            [this, band] { m_events << QStringLiteral("%1 show %2").arg(clock().now()).arg(band->text()); });
+    connect(m_app->cycle(), &FlashCycle::hideText, this,
+            [this] { m_events << QStringLiteral("%1 hide").arg(clock().now()); });
+}
+
+void TestFlash::ready() {
+    click(control()->setupButton());
+    click(m_app->setupWindow()->findChild<QPushButton*>(QStringLiteral("doneButton")));
+}
+
+void TestFlash::startClickFlashesFirstPhrase() {
+    startApp(lettered(3), "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
+                          "#RandomSeqMode StepThrough\n");
+    ready();
+    m_t0 = clock().now();
+    click(control()->runButton());
+    clock().advance(10100);
+    QCOMPARE(m_events, (QStringList{at(100) + " show A0", at(5100) + " hide", at(6100) + " show B0",
+                                    at(8100) + " hide", at(10100) + " show A1"}));
+    QVERIFY(m_app->band()->isVisible());
+    click(control()->runButton()); // Stop
+    QVERIFY(!m_app->band()->isVisible());
+}
+
+void TestFlash::buttonStatesThroughEveryTransition() {
+    startApp(lettered(3));
+    ControlWindow* w = control();
+    platform::Timer* next = timer(m_app->cycle(), "nextPhraseTimer");
+    struct State {
+        const char* run;
+        bool runEnabled;
+        const char* pause;
+        bool pauseEnabled;
+        bool setupEnabled;
+        QPushButton* defaultButton;
+        Mode nextPhrase;
+    };
+    const auto check = [&](const char* name, const State& s) {
+        QVERIFY2(w->runButton()->text() == QLatin1String(s.run), name);
+        QVERIFY2(w->runButton()->isEnabled() == s.runEnabled, name);
+        QVERIFY2(w->pauseButton()->text() == QLatin1String(s.pause), name);
+        QVERIFY2(w->pauseButton()->isEnabled() == s.pauseEnabled, name);
+        QVERIFY2(w->setupButton()->isEnabled() == s.setupEnabled, name);
+        QVERIFY2(w->defaultButton() == s.defaultButton, name);
+        QVERIFY2(next->mode() == s.nextPhrase, name);
+    };
+    QPushButton* run = w->runButton();
+    QPushButton* pause = w->pauseButton();
+    check("after start-up", {"Start", false, "Pause", false, true, w->setupButton(), Mode::Off});
+    ready();
+    check("ready", {"Start", true, "Pause", false, true, run, Mode::Off});
+    click(run);
+    check("running", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    click(pause);
+    check("paused, locked", {"Stop", true, "Continue", false, false, pause, Mode::Off});
+    clock().advance(1000);
+    check("paused", {"Stop", true, "Continue", true, false, pause, Mode::Off});
+    click(pause);
+    clock().advance(1000);
+    check("running again", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    click(run);
+    check("stopped", {"Start", true, "Pause", false, true, run, Mode::Off});
+    click(run);
+    check("started again", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    click(pause);
+    click(run);
+    check("stopped while paused", {"Start", true, "Continue", false, true, run, Mode::Off});
 }
 
 void TestFlash::pauseThenStopWithinASecond() {
     startApp(lettered(3));
     ready();
-    click(control()->MyRun);
+    click(control()->runButton());
     clock().advance(3000);
-    click(control()->PauseContinue);
+    click(control()->pauseButton());
     clock().advance(300);
-    click(control()->MyRun);
-    QVERIFY(!control()->PauseContinue->isEnabled());
+    click(control()->runButton());
+    QVERIFY(!control()->pauseButton()->isEnabled());
     clock().advance(700);
-    QVERIFY(control()->PauseContinue->isEnabled());
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Continue"));
-    QCOMPARE(control()->MyRun->text(), QStringLiteral("Start"));
-}
-
-void TestFlash::continueDuringPartBIsNotCutShort() {
-    startApp(lettered(3), settingsWithMode("StepThrough"));
-    ready();
-    const qint64 t0 = clock().now();
-    click(control()->MyRun);
-    clock().advance(6600); // Part B of the first phrase on screen
-    click(control()->PauseContinue);
-    clock().advance(1000);
-    m_band->events.clear();
-    click(control()->PauseContinue); // Continue at 7600, while B0 would still show until 8100
-    QCOMPARE(Module1.TheText, QStringLiteral("A1"));
-    clock().advance(600);
-    QVERIFY(Module1.w->isVisible()); // not hidden by the first phrase's end of Part B
-    QCOMPARE(Module1.TheText, QStringLiteral("A1"));
-    clock().advance(9400);
-    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events.mid(0, 2), (QStringList{at(12600) + " hide", at(13600) + " show B1"}));
-}
-
-void TestFlash::startRightAfterStopIsNotCutShort() {
-    startApp(lettered(3), settingsWithMode("StepThrough"));
-    ready();
-    const qint64 t0 = clock().now();
-    click(control()->MyRun);
-    clock().advance(5500);   // Part A over, its Part B due at 6100
-    click(control()->MyRun); // Stop
-    clock().advance(100);
-    m_band->events.clear();
-    click(control()->MyRun); // Start again at 5600
-    clock().advance(8200);
-    const auto at = [&](qint64 t) { return QString::number(t0 + t); };
-    QCOMPARE(m_band->events, (QStringList{at(5700) + " show A0", at(10700) + " hide", at(11700) + " show B0",
-                                          at(13700) + " hide"}));
-}
-
-void TestFlash::unknownModeIsRandomButContinueStaysHalted() {
-    startApp(lettered(1), settingsWithMode("Shuffle"));
-    // The setup window would turn it into "StepThrough"; set it after start-up,
-    // as a hand-edited file read later would.
-    Module1.RandomSeqMode = QStringLiteral("Shuffle");
-    ready();
-    click(control()->MyRun);
-    clock().advance(100);
-    QCOMPARE(shownTexts(), QStringList{"A0"});
-    clock().advance(9000);
-    click(control()->PauseContinue);
-    clock().advance(1000);
-    m_band->events.clear();
-    click(control()->PauseContinue);
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Pause"));
-    clock().advance(60000);
-    QVERIFY(m_band->events.isEmpty());
-    QCOMPARE(setup()->FlashTimer->mode(), Mode::Off);
-}
-
-void TestFlash::runOverAnEmptyListShowsNothing() {
-    startApp(lettered(2), settingsWithMode("StepThrough"));
-    Window1::Phrases.clear(); // the run-time list as an empty table gives it
-    ready();
-    click(control()->MyRun);
-    clock().advance(60000);
-    QVERIFY(m_band->events.isEmpty());
-    QCOMPARE(control()->MyRun->text(), QStringLiteral("Stop"));
-    QVERIFY(control()->PauseContinue->isEnabled());
-    // Random too.
-    click(control()->MyRun);
-    Module1.RandomSeqMode = QStringLiteral("Random");
-    click(control()->MyRun);
-    clock().advance(60000);
-    QVERIFY(m_band->events.isEmpty());
-    // Rows that come back are found at the next wrap.
-    Window1::Phrases = lettered(1);
-    clock().advance(10000);
-    QCOMPARE(shownTexts().value(0), QStringLiteral("A0"));
-}
-
-void TestFlash::continueAfterTheTableWasCutDown() {
-    startApp(lettered(5), settingsWithMode("StepThrough"));
-    ready();
-    click(control()->MyRun);
-    clock().advance(100 + 3 * 10000); // rows 0..3 shown
-    click(control()->PauseContinue);
-    clock().advance(10000);
-    m_band->events.clear();
-    // While paused, the user clears the table in the maintenance window.
-    SingleInstance<Maintenance>::existing()->model()->clear();
-    click(control()->PauseContinue); // would read row 4 of an empty table
-    QVERIFY(m_band->events.isEmpty());
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Pause"));
-    clock().advance(10000); // the run goes on from its own list
-    QCOMPARE(shownTexts().value(0), QStringLiteral("A0"));
-    // Random over an empty table shows nothing either.
-    clock().advance(1000);
-    click(control()->PauseContinue);
-    Module1.RandomSeqMode = QStringLiteral("Random");
-    clock().advance(1000);
-    m_band->events.clear();
-    click(control()->PauseContinue);
-    QVERIFY(m_band->events.isEmpty());
+    // A second after the Pause the button comes back, though no run is on.
+    QVERIFY(control()->pauseButton()->isEnabled());
+    QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Continue"));
+    QCOMPARE(control()->runButton()->text(), QStringLiteral("Start"));
+    // With no run to continue, pressing it starts nothing behind Start's back.
+    clock().advance(10000); // the phrase under way ends first
+    m_events.clear();
+    click(control()->pauseButton());
+    clock().advance(30000);
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
+    QCOMPARE(control()->runButton()->text(), QStringLiteral("Start"));
 }
 
 void TestFlash::pauseContinueIsLockedForASecond() {
     startApp(lettered(3));
     ready();
-    click(control()->MyRun);
-    click(control()->PauseContinue);
-    click(control()->PauseContinue); // disabled: no effect
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Continue"));
+    click(control()->runButton());
+    click(control()->pauseButton());
+    click(control()->pauseButton()); // disabled: no effect
+    QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Continue"));
     clock().advance(999);
-    QVERIFY(!control()->PauseContinue->isEnabled());
+    QVERIFY(!control()->pauseButton()->isEnabled());
     clock().advance(1);
-    click(control()->PauseContinue);
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Pause"));
+    click(control()->pauseButton());
+    QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Pause"));
 }
 
 void TestFlash::downArrowKey() {
@@ -460,20 +496,20 @@ void TestFlash::downArrowKey() {
     platform::FakeKeyState& key = m_os->fakeKeyState;
     key.held = true;
     clock().advance(2000);
-    QCOMPARE(control()->PauseContinue->text(), QStringLiteral("Pause")); // no run: nothing
+    QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Pause")); // no run: nothing
     QCOMPARE(key.queries, 0);
     key.held = false;
-    click(control()->MyRun);
+    click(control()->runButton());
     clock().advance(3000);
     // Held during a run: pause at the next poll, then continue about a second later.
     key.held = true;
     QList<qint64> toggles;
-    QString caption = control()->PauseContinue->text();
+    QString caption = control()->pauseButton()->text();
     const qint64 pressedAt = clock().now();
     for (int ms = 0; ms < 2600; ++ms) {
         clock().advance(1);
-        if (control()->PauseContinue->text() != caption) {
-            caption = control()->PauseContinue->text();
+        if (control()->pauseButton()->text() != caption) {
+            caption = control()->pauseButton()->text();
             toggles << clock().now() - pressedAt;
         }
     }
@@ -483,7 +519,31 @@ void TestFlash::downArrowKey() {
     QVERIFY(toggles[2] - toggles[1] >= 1000 && toggles[2] - toggles[1] <= 1050);
     key.held = false;
     clock().advance(3000);
-    QCOMPARE(control()->PauseContinue->text(), caption);
+    QCOMPARE(control()->pauseButton()->text(), caption);
+}
+
+void TestFlash::settingsReachTheRun() {
+    // A setting goes from the file through the setup window to the run's timers.
+    startApp(lettered(3), "#AOnscreenTime 3000\n#BOnScreenTime 4000\n#PeriodBetweenFlashes 15000\n"
+                          "#RandomSeqMode StepThrough\n");
+    FlashCycle* cycle = m_app->cycle();
+    QCOMPARE(timer(cycle, "partAEndTimer")->period(), 3000);
+    QCOMPARE(timer(cycle, "partBEndTimer")->period(), 4000);
+    QCOMPARE(timer(cycle, "nextPhraseTimer")->period(), 15000);
+    SetupWindow* setup = m_app->setupWindow();
+    setup->findChild<QSlider*>(QStringLiteral("partASlider"))->setValue(10000); // pushes the period to 17000
+    QCOMPARE(timer(cycle, "partAEndTimer")->period(), 10000);
+    QCOMPARE(timer(cycle, "nextPhraseTimer")->period(), 17000);
+    // And the mode: Random from here on.
+    setup->findChild<QAbstractButton*>(QStringLiteral("randomButton"))->click();
+    ready();
+    m_t0 = clock().now();
+    click(control()->runButton());
+    clock().advance(100 + 17000 * 30);
+    const QStringList shown = shownTexts();
+    QCOMPARE(shown.size(), 61); // 31 Part A, 30 Part B
+    QVERIFY(shown.mid(0, 6) != (QStringList{"A0", "B0", "A1", "B1", "A2", "B2"}) ||
+            shown.mid(6, 6) != (QStringList{"A0", "B0", "A1", "B1", "A2", "B2"}));
 }
 
 QTEST_MAIN(TestFlash)

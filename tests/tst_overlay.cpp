@@ -1,11 +1,13 @@
 #include "app/app.h"
-#include "app/module1.h"
-#include "overlay/drawcode.h"
-#include "overlay/myoverlaywindowmbs.h"
+#include "gui/common/textlook.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/setup/setupwindow.h"
 #include "overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +37,11 @@ InkBox ink(const QImage& image) {
     return r;
 }
 
+// A child found by its object name; nullptr when there is none.
+template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestOverlay : public QObject {
@@ -50,55 +57,61 @@ private slots:
     void emptyTextDrawsNothing();
     void sizeAndBoldFollowTheSetupControls_data();
     void sizeAndBoldFollowTheSetupControls();
-    void colourIsTheFlashStateColour();
+    void colourIsTheLookColour();
     void newPhraseNeverShowsBesideTheOldOne();
     void bandNeitherTakesFocusNorClicks();
     void withoutCompositorTheBandIsShapedToTheGlyphs();
+    void bandThatCannotBeCreatedIsReported_data();
     void bandThatCannotBeCreatedIsReported();
     void nonLatinScriptsAreDrawn_data();
     void nonLatinScriptsAreDrawn();
 
 private:
+    // A band on its own, on a main screen with this usable size, drawing
+    // "Normal" black text that is not bold.
     void makeBand(QSize usable = QSize(1280, 778));
+    // The whole program started, with its band.
+    void startApp();
+    // The band on its own, else the program's.
+    OverlayBand* band() const { return m_band ? m_band.get() : m_app->band(); }
+    // Shows the text on the band and returns what the band shows.
     QImage drawn(const QString& text);
 
     std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<OverlayBand> m_band;
     std::unique_ptr<App> m_app;
 };
 
 void TestOverlay::init() {
     m_os = std::make_unique<platform::FakeServices>();
-    Module1 = FlashState{};
-    DrawCode::setLookSource([] { return TextLook{QStringLiteral("Normal"), false}; });
 }
 
 void TestOverlay::cleanup() {
-    m_app.reset(); // deletes the band
-    DrawCode::setLookSource({});
+    m_app.reset(); // deletes its windows
+    m_band.reset();
     m_os.reset();
 }
 
 void TestOverlay::makeBand(QSize usable) {
-    Module1.UserScreenWidth = usable.width();
-    Module1.UserScreenHeight = usable.height();
-    Module1.Scale = OverlayLayout::scaleForWidth(usable.width());
+    m_band = std::make_unique<OverlayBand>(m_os->fakeScreen.translucent, usable);
+    m_band->setLook(TextLook{QStringLiteral("Normal"), false, QColor(0, 0, 0)});
+    QVERIFY(m_band->create(OverlayLayout::bandGeometry(QRect(QPoint(0, 0), usable))));
+}
+
+void TestOverlay::startApp() {
     m_app = std::make_unique<App>();
-    m_app->CreateWindow();
-    QVERIFY(Module1.w);
+    m_app->start();
 }
 
 QImage TestOverlay::drawn(const QString& text) {
-    Module1.TheText = text;
-    Module1.w->Show();
-    Module1.w->drawwindow();
-    return Module1.w->grab().toImage();
+    band()->showText(text);
+    return band()->grab().toImage();
 }
 
 void TestOverlay::bandSitsAcrossTheMiddle() {
     makeBand();
-    QCOMPARE(Module1.w->geometry(), QRect(10, 311, 1270, 379));
-    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
-    const Qt::WindowFlags f = Module1.w->windowFlags();
+    QCOMPARE(band()->geometry(), QRect(10, 311, 1270, 379));
+    const Qt::WindowFlags f = band()->windowFlags();
     QVERIFY(f.testFlag(Qt::FramelessWindowHint));
     QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
 }
@@ -128,12 +141,12 @@ void TestOverlay::shortTextIsCentredOnItsBaseline() {
              qPrintable(QStringLiteral("%1 vs %2").arg(leftMargin).arg(rightMargin)));
     // Capital H sits on the baseline: 379 - 311.2 = 67.8 from the band's top.
     QVERIFY2(qAbs(text.box.bottom() + 1 - 67.8) <= 1.5, qPrintable(QString::number(text.box.bottom())));
-    // 48 pixels (Scale 3, "Normal"): a capital is well over half of that tall.
+    // 48 pixels ("Normal" on a screen 1280 wide): a capital is well over half of that tall.
     QVERIFY(text.box.height() >= 30 && text.box.height() <= 48);
 }
 
 void TestOverlay::tooWideTextStartsAtTenAndShowsItsFirstLineOnly() {
-    makeBand(QSize(680, 778)); // Scale 2: 32-pixel text on a 670-pixel band
+    makeBand(QSize(680, 778)); // 32-pixel text on a 670-pixel band
     QString words;
     for (int i = 0; i < 9; ++i)
         words += QStringLiteral("WWWW ");
@@ -164,8 +177,7 @@ void TestOverlay::onlyTheFirstFiftyCharactersAreDrawn() {
 
 void TestOverlay::emptyTextDrawsNothing() {
     makeBand();
-    const QImage image = drawn(QString());
-    QCOMPARE(ink(image).opaquePixels, 0);
+    QCOMPARE(ink(drawn(QString())).opaquePixels, 0);
 }
 
 void TestOverlay::sizeAndBoldFollowTheSetupControls_data() {
@@ -182,11 +194,16 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls() {
     QFETCH(QString, box);
     QFETCH(bool, bold);
     QFETCH(int, pixels);
-    makeBand();
-    DrawCode::setLookSource([&] { return TextLook{box, bold}; });
-    const QImage image = drawn(QStringLiteral("HHHH"));
-    QCOMPARE(Module1.TextScale, box);
-    const InkBox text = ink(image);
+    startApp();
+    SetupWindow* setup = m_app->setupWindow();
+    auto* boldBox = child<QCheckBox>(setup, "boldBox");
+    auto* fontSizeBox = child<QComboBox>(setup, "fontSizeBox");
+    QVERIFY(boldBox && fontSizeBox);
+    boldBox->setChecked(bold);
+    fontSizeBox->setCurrentText(box);
+    QCOMPARE(band()->look().fontSize, box);
+    QCOMPARE(band()->look().bold, bold);
+    const InkBox text = ink(drawn(QStringLiteral("HHHH")));
     if (pixels == 0) {
         QCOMPARE(text.opaquePixels, 0);
         return;
@@ -201,9 +218,9 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls() {
              qPrintable(QStringLiteral("%1 vs %2").arg(text.box.width()).arg(expected.width())));
 }
 
-void TestOverlay::colourIsTheFlashStateColour() {
+void TestOverlay::colourIsTheLookColour() {
     makeBand();
-    Module1.myColor = QColor(200, 30, 40);
+    band()->setLook(TextLook{QStringLiteral("Normal"), false, QColor(200, 30, 40)});
     const QImage image = drawn(QStringLiteral("HHHH")).convertToFormat(QImage::Format_ARGB32);
     // The middle of a stem of the first H is solid text colour.
     const InkBox text = ink(image);
@@ -216,28 +233,28 @@ void TestOverlay::newPhraseNeverShowsBesideTheOldOne() {
     makeBand();
     const QImage wide = drawn(QStringLiteral("A long first phrase here"));
     QVERIFY(ink(wide).opaquePixels > 0);
-    Module1.w->Hide();
+    band()->hideText();
     // Shown again before it is drawn, it shows nothing of the old phrase.
-    Module1.w->Show();
-    QCOMPARE(ink(Module1.w->grab().toImage()).opaquePixels, 0);
+    band()->show();
+    QCOMPARE(ink(band()->grab().toImage()).opaquePixels, 0);
     const QImage narrow = drawn(QStringLiteral("Rome"));
     QVERIFY(ink(narrow).box.width() < ink(wide).box.width() / 2);
 }
 
 void TestOverlay::bandNeitherTakesFocusNorClicks() {
-    makeBand();
-    MyOverlayWindowMBS* w = Module1.w;
-    QVERIFY(w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QVERIFY(w->windowFlags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
-    QVERIFY(w->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(!w->close()); // it lives until the program ends
+    startApp();
+    QVERIFY(band()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(band()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(band()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(band()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!band()->close()); // it lives until the program ends
     // ...and does not hold up a quit while it shows a phrase.
     drawn(QStringLiteral("Paris"));
-    QWidget control;
-    control.show();
-    QTimer::singleShot(0, &control, [] { QVERIFY(App::quitApplication()); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard
+    QTimer::singleShot(0, m_app.get(), [this] { QVERIFY(m_app->quit()); });
+    QTimer guard; // never reached unless the program fails to quit
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     QWidget other;
     other.show();
@@ -250,23 +267,30 @@ void TestOverlay::bandNeitherTakesFocusNorClicks() {
 void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs() {
     m_os->fakeScreen.translucent = false;
     makeBand();
-    MyOverlayWindowMBS* w = Module1.w;
     // Hidden, nothing of it would show.
-    QVERIFY(!w->mask().intersects(w->rect()));
+    QVERIFY(!band()->mask().intersects(band()->rect()));
     const QImage image = drawn(QStringLiteral("Paris"));
-    const QRegion shape = w->mask();
+    const QRegion shape = band()->mask();
     const InkBox text = ink(image);
     QVERIFY(!shape.isEmpty());
     QVERIFY(text.box.contains(shape.boundingRect()));
     QVERIFY(shape.contains(QPoint(text.box.left() + 2, text.box.center().y())) ||
             shape.boundingRect().width() > text.box.width() / 2);
     QVERIFY(!shape.contains(QPoint(0, 0)));
-    w->Hide();
-    QVERIFY(!w->mask().intersects(w->rect()));
+    band()->hideText();
+    QVERIFY(!band()->mask().intersects(band()->rect()));
+}
+
+void TestOverlay::bandThatCannotBeCreatedIsReported_data() {
+    QTest::addColumn<QSize>("usable");
+    QTest::newRow("no room for a band: width 8 - 10") << QSize(8, 30);
+    QTest::newRow("no screen") << QSize(0, 0);
 }
 
 void TestOverlay::bandThatCannotBeCreatedIsReported() {
-    makeBand(QSize(8, 30)); // no room for a band: width 8 - 10
+    QFETCH(QSize, usable);
+    m_os->fakeScreen.size = usable;
+    startApp();
     QCOMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});
 }
 

@@ -1,14 +1,12 @@
 #include "app/app.h"
-#include "app/module1.h"
-#include "app/windows.h"
 #include "builtinphrases.h"
-#include "flash/window1.h"
+#include "flash/flashcycle.h"
+#include "gui/control/controlwindow.h"
+#include "gui/phrases/phraseeditor.h"
+#include "gui/phrases/phrasetablemodel.h"
+#include "gui/phrases/phraseview.h"
 #include "phrasefile.h"
-#include "phrases/maintenance.h"
-#include "phrases/phrasetablemodel.h"
-#include "phrases/phraseview.h"
 #include "platform/fake/fakeservices.h"
-#include "settings/window2.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -17,9 +15,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +43,39 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+template <typename T = QWidget> T* child(QObject* parent, const char* name) {
+    return parent ? parent->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+// The phrase editor's controls, found by their object names.
+struct Controls {
+    PhraseView* list = nullptr;
+    QLabel* count = nullptr;
+    QLineEdit* partA = nullptr;
+    QLineEdit* partB = nullptr;
+    QPushButton* add = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* load = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* clear = nullptr;
+    QPushButton* builtIn = nullptr;
+
+    // False when one of them is missing.
+    bool find(QWidget* editor) {
+        list = child<PhraseView>(editor, "phraseList");
+        count = child<QLabel>(editor, "rowCount");
+        partA = child<QLineEdit>(editor, "partAField");
+        partB = child<QLineEdit>(editor, "partBField");
+        add = child<QPushButton>(editor, "addButton");
+        remove = child<QPushButton>(editor, "deleteButton");
+        load = child<QPushButton>(editor, "loadButton");
+        save = child<QPushButton>(editor, "saveButton");
+        clear = child<QPushButton>(editor, "clearButton");
+        builtIn = child<QPushButton>(editor, "defaultListButton");
+        return list && count && partA && partB && add && remove && load && save && clear && builtIn;
+    }
+};
+
 } // namespace
 
 class TestPhrases : public QObject {
@@ -67,8 +98,8 @@ private slots:
     void editingInPlace();
     void loadFile_data();
     void loadFile();
-    void loadFileThatCannotBeReadKeepsTable();
-    void loadFileCancelledKeepsTable();
+    void loadFileThatGivesNoTableKeepsTable_data();
+    void loadFileThatGivesNoTableKeepsTable();
     void saveFileWritesTableInItsOrder();
     void failedSaveKeepsTableAndTells();
     void secondFailedCloseGoesAhead();
@@ -89,14 +120,21 @@ private slots:
     void millionRows();
 
 private:
-    Maintenance* open();
+    // A new phrase editor with its table read, as the program opens one; its
+    // controls in m_ui, its hand-overs in m_handedOver. Null when a control is missing.
+    PhraseEditor* open();
+    // The table the editor handed over last.
+    PhraseTable handedOver() const;
     void writeStore(const PhraseTable& rows);
     QString storePath() const { return m_prefs + QStringLiteral("/glimmora4.txt"); }
     void writeBytes(const QString& path, const QByteArray& bytes);
-    QLineEdit* editCell(Maintenance* m, int row, int column, const QString& text);
+    QLineEdit* editCell(PhraseEditor* e, int row, int column, const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::FakeServices> m_os;
+    QList<QPointer<PhraseEditor>> m_editors;
+    std::unique_ptr<QSignalSpy> m_handedOver;
+    Controls m_ui;
     QString m_prefs;
     QString m_docs;
 };
@@ -109,20 +147,28 @@ void TestPhrases::init() {
     QDir().mkpath(m_docs);
     m_os->fakeFolders.preferences = m_prefs;
     m_os->fakeFolders.documents = m_docs;
-    Module1 = FlashState{};
-    Window1::Phrases.clear();
 }
 
 void TestPhrases::cleanup() {
-    delete SingleInstance<Window1>::existing();
-    delete SingleInstance<Window2>::existing();
-    delete SingleInstance<Maintenance>::existing();
+    m_handedOver.reset();
+    m_ui = Controls{};
+    for (const QPointer<PhraseEditor>& e : std::as_const(m_editors))
+        delete e.data();
+    m_editors.clear();
     m_os.reset();
     m_dir.reset();
 }
 
-Maintenance* TestPhrases::open() {
-    return SingleInstance<Maintenance>::get();
+PhraseEditor* TestPhrases::open() {
+    auto* e = new PhraseEditor;
+    m_editors.append(e);
+    m_handedOver = std::make_unique<QSignalSpy>(e, &PhraseEditor::tableHandedOver);
+    e->load();
+    return m_ui.find(e) ? e : nullptr;
+}
+
+PhraseTable TestPhrases::handedOver() const {
+    return m_handedOver->isEmpty() ? PhraseTable{} : qvariant_cast<PhraseTable>(m_handedOver->last().at(0));
 }
 
 void TestPhrases::writeStore(const PhraseTable& rows) {
@@ -138,15 +184,16 @@ void TestPhrases::writeBytes(const QString& path, const QByteArray& bytes) {
 
 // Opens an editor on a cell, as a double-click does, and types into it
 // without pressing Return.
-QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QString& text) {
-    m->show();
-    if (!QTest::qWaitForWindowExposed(m))
+QLineEdit* TestPhrases::editCell(PhraseEditor* e, int row, int column, const QString& text) {
+    e->show();
+    if (!QTest::qWaitForWindowExposed(e))
         return nullptr;
-    const QModelIndex index = m->model()->index(row, column);
-    const QPoint at = m->Wordwell->visualRect(index).center();
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(m->Wordwell->viewport(), Qt::LeftButton, {}, at);
-    auto* editor = qobject_cast<QLineEdit*>(m->Wordwell->indexWidget(index));
+    PhraseView* list = e->view();
+    const QModelIndex index = e->model()->index(row, column);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(index));
     if (!editor)
         return nullptr;
     editor->selectAll();
@@ -155,14 +202,15 @@ QLineEdit* TestPhrases::editCell(Maintenance* m, int row, int column, const QStr
 }
 
 void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted() {
-    Maintenance* m = open();
-    QCOMPARE(m->rowCount(), 193);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    QCOMPARE(e->rowCount(), 193);
     // The store file holds the built-in order: "The Bahamas" twelfth.
     const QList<QByteArray> lines = fileBytes(storePath()).split('\n');
     QCOMPARE(lines.at(11), QByteArray("The Bahamas\tNassau"));
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
     // The table is shown sorted.
-    const PhraseList shown = m->model()->rows().toList();
+    const PhraseList shown = e->table().toList();
     qsizetype t = -1;
     for (qsizetype i = 0; i < shown.size(); ++i)
         if (shown[i].partA == QLatin1String("Thailand"))
@@ -171,82 +219,86 @@ void TestPhrases::firstStartWritesBuiltInOrderAndShowsItSorted() {
     QCOMPARE(shown.at(t + 1).partA, QStringLiteral("The Bahamas"));
     QCOMPARE(shown.at(t + 2).partA, QStringLiteral("The Gambia"));
     QCOMPARE(shown.at(t + 3).partA, QStringLiteral("Togo"));
-    QCOMPARE(m->NumWords->text(), QStringLiteral("193"));
-    QVERIFY(!m->isVisible());
+    QCOMPARE(m_ui.count->text(), QStringLiteral("193"));
+    QVERIFY(!e->isVisible());
     QVERIFY(m_os->fakeDialogs.log.isEmpty());
+    QCOMPARE(m_handedOver->count(), 0); // not before it closes
 }
 
 void TestPhrases::closingSavesSortedTableAndHandsItOver() {
-    Maintenance* m = open();
-    m->CopyToListBox();
-    QCOMPARE(Module1.LastN, 192);
-    QCOMPARE(Window1::Phrases.size(), 193);
+    PhraseEditor* e = open();
+    QVERIFY(e);
     // Sorting for the view is no change: the first start's file stays as written.
-    QVERIFY(m->close());
+    QVERIFY(e->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
     PhraseTable sorted = builtInPhrases();
     sorted.sortByPartA();
-    QCOMPARE(Window1::Phrases, sorted);
-    // A change saves the table as shown.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m = open();
-    m->DeleteWord->click(); // nothing selected: not a change
-    QVERIFY(m->close());
+    QCOMPARE(m_handedOver->count(), 1);
+    QCOMPARE(handedOver(), sorted);
+    // Delete Row with nothing selected is no change either.
+    e = open();
+    QVERIFY(e);
+    m_ui.remove->click();
+    QVERIFY(e->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m = open();
-    m->NewWord->setText(QStringLiteral("zz"));
-    m->NewAnswer->setText(QStringLiteral("last"));
-    m->AddWord->click();
-    QVERIFY(m->close());
+    // A change saves the table as shown.
+    e = open();
+    QVERIFY(e);
+    m_ui.partA->setText(QStringLiteral("zz"));
+    m_ui.partB->setText(QStringLiteral("last"));
+    m_ui.add->click();
+    QVERIFY(e->close());
     sorted.append(Phrase{"zz", "last"});
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), sorted);
-    QCOMPARE(Window1::Phrases, sorted);
+    QCOMPARE(handedOver(), sorted);
 }
 
 void TestPhrases::recreationReloadsTheStoreFile() {
     writeStore({{"b", "2"}, {"A", "1"}});
-    Maintenance* first = open();
-    QCOMPARE(first->model()->rows().toList(), (PhraseList{{"A", "1"}, {"b", "2"}}));
+    QPointer<PhraseEditor> first = open();
+    QVERIFY(first);
+    QCOMPARE(first->table().toList(), (PhraseList{{"A", "1"}, {"b", "2"}}));
     QVERIFY(first->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!SingleInstance<Maintenance>::existing());
+    QVERIFY(first.isNull()); // a closed editor is gone
     writeStore({{"z", "26"}});
-    QCOMPARE(open()->model()->rows().toList(), (PhraseList{{"z", "26"}}));
+    PhraseEditor* second = open();
+    QVERIFY(second);
+    QCOMPARE(second->table().toList(), (PhraseList{{"z", "26"}}));
 }
 
 void TestPhrases::layout() {
-    Maintenance* m = open();
-    QCOMPARE(m->windowTitle(), QStringLiteral("Flash Text Maintenance"));
-    QCOMPARE(m->size(), QSize(622, 385));
-    QVERIFY(!m->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!m->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    QCOMPARE(e->windowTitle(), QStringLiteral("Flash Text Maintenance"));
+    QCOMPARE(e->size(), QSize(622, 385));
+    QVERIFY(!e->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!e->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     struct Control {
         const char* name;
         QRect geometry;
         const char* text;
     };
     const Control controls[] = {
-        {"Wordwell", {18, 35, 584, 162}, nullptr},
-        {"StaticText1", {31, 205, 146, 20}, "Number of Rows:"},
-        {"NumWords", {189, 205, 65, 20}, nullptr},
-        {"DeleteWord", {420, 287, 100, 20}, "Delete Row"},
-        {"AddWord", {116, 287, 100, 20}, "Add Row"},
-        {"NewWord", {18, 247, 290, 22}, ""},
-        {"NewAnswer", {312, 247, 290, 22}, ""},
-        {"AddFile", {64, 345, 80, 20}, "Load File"},
-        {"Separator1", {22, 323, 580, 10}, nullptr},
-        {"SaveFile", {174, 345, 80, 20}, "Save File"},
-        {"ClearTable", {285, 345, 125, 20}, "Clear Table"},
-        {"SortTable", {695, 205, 96, 20}, "Sort Table"},
-        {"UseDefaultList", {437, 345, 125, 20}, "Use Default List"},
-        {"StaticText2", {18, 225, 290, 20}, "Part A"},
-        {"StaticText3", {20, 15, 292, 20}, "Part A"},
-        {"StaticText4", {312, 15, 290, 20}, "Part B"},
-        {"StaticText5", {312, 225, 290, 20}, "Part B"},
+        {"phraseList", {18, 35, 584, 162}, nullptr},
+        {"rowCountTitle", {31, 205, 146, 20}, "Number of Rows:"},
+        {"rowCount", {189, 205, 65, 20}, nullptr},
+        {"deleteButton", {420, 287, 100, 20}, "Delete Row"},
+        {"addButton", {116, 287, 100, 20}, "Add Row"},
+        {"partAField", {18, 247, 290, 22}, ""},
+        {"partBField", {312, 247, 290, 22}, ""},
+        {"loadButton", {64, 345, 80, 20}, "Load File"},
+        {"separator", {22, 323, 580, 10}, nullptr},
+        {"saveButton", {174, 345, 80, 20}, "Save File"},
+        {"clearButton", {285, 345, 125, 20}, "Clear Table"},
+        {"defaultListButton", {437, 345, 125, 20}, "Use Default List"},
+        {"partAFieldTitle", {18, 225, 290, 20}, "Part A"},
+        {"partAColumnTitle", {20, 15, 292, 20}, "Part A"},
+        {"partBColumnTitle", {312, 15, 290, 20}, "Part B"},
+        {"partBFieldTitle", {312, 225, 290, 20}, "Part B"},
     };
     for (const Control& c : controls) {
-        QWidget* w = m->findChild<QWidget*>(QLatin1String(c.name));
+        QWidget* w = child(e, c.name);
         QVERIFY2(w, c.name);
         QCOMPARE(w->geometry(), c.geometry);
         if (!c.text)
@@ -255,163 +307,166 @@ void TestPhrases::layout() {
             QCOMPARE(b->text(), QLatin1String(c.text));
         else if (auto* l = qobject_cast<QLabel*>(w))
             QCOMPARE(l->text(), QLatin1String(c.text));
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            QCOMPARE(e->text(), QLatin1String(c.text));
+        else if (auto* f = qobject_cast<QLineEdit*>(w))
+            QCOMPARE(f->text(), QLatin1String(c.text));
     }
-    QVERIFY(!m->rect().intersects(m->SortTable->geometry())); // the user never sees it
-    QCOMPARE(m->defaultButton(), nullptr);
+    QCOMPARE(e->defaultButton(), nullptr);
 }
 
 void TestPhrases::rowCountLabel() {
     writeStore(numbered(1234));
-    Maintenance* m = open();
-    QCOMPARE(m->NumWords->text(), QStringLiteral("1,234"));
-    m->UseDefaultList->click();
-    QCOMPARE(m->NumWords->text(), QStringLiteral("193"));
-    QCOMPARE(m->model()->rows(), builtInPhrases()); // built-in order, not sorted
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    QCOMPARE(m_ui.count->text(), QStringLiteral("1,234"));
+    m_ui.builtIn->click();
+    QCOMPARE(m_ui.count->text(), QStringLiteral("193"));
+    QCOMPARE(e->table(), builtInPhrases()); // built-in order, not sorted
     m_os->fakeDialogs.confirmAnswers = {true};
-    m->ClearTable->click();
-    QCOMPARE(m->NumWords->text(), QStringLiteral("0"));
-    m->NewWord->setText(QStringLiteral("x"));
-    m->NewAnswer->setText(QStringLiteral("y"));
-    m->AddWord->click();
-    QCOMPARE(m->NumWords->text(), QStringLiteral("1"));
-    m->Wordwell->selectAll();
-    m->DeleteWord->click();
-    QCOMPARE(m->NumWords->text(), QString()); // zero through the pattern
+    m_ui.clear->click();
+    QCOMPARE(m_ui.count->text(), QStringLiteral("0"));
+    m_ui.partA->setText(QStringLiteral("x"));
+    m_ui.partB->setText(QStringLiteral("y"));
+    m_ui.add->click();
+    QCOMPARE(m_ui.count->text(), QStringLiteral("1"));
+    m_ui.list->selectAll();
+    m_ui.remove->click();
+    QCOMPARE(m_ui.count->text(), QString()); // zero through the pattern
 }
 
 void TestPhrases::addRowRules() {
     writeStore({{"Brazil", "Brasilia"}, {"Togo", "Lome"}});
-    Maintenance* m = open();
-    m->show();
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
     // Only Part A: nothing added, text kept.
-    m->NewWord->setText(QStringLiteral("Spain"));
-    m->AddWord->click();
-    QCOMPARE(m->rowCount(), 2);
-    QCOMPARE(m->NewWord->text(), QStringLiteral("Spain"));
+    m_ui.partA->setText(QStringLiteral("Spain"));
+    m_ui.add->click();
+    QCOMPARE(e->rowCount(), 2);
+    QCOMPARE(m_ui.partA->text(), QStringLiteral("Spain"));
     // Both: added at its sorted place, fields emptied, focus on Part A.
-    m->NewAnswer->setFocus();
-    m->NewAnswer->setText(QStringLiteral("Madrid"));
-    m->AddWord->click();
-    QCOMPARE(m->model()->rows().toList(),
+    m_ui.partB->setFocus();
+    m_ui.partB->setText(QStringLiteral("Madrid"));
+    m_ui.add->click();
+    QCOMPARE(e->table().toList(),
              (PhraseList{{"Brazil", "Brasilia"}, {"Spain", "Madrid"}, {"Togo", "Lome"}}));
-    QVERIFY(m->NewWord->text().isEmpty() && m->NewAnswer->text().isEmpty());
-    QCOMPARE(m->focusWidget(), static_cast<QWidget*>(m->NewWord));
-    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+    QVERIFY(m_ui.partA->text().isEmpty() && m_ui.partB->text().isEmpty());
+    QCOMPARE(e->focusWidget(), static_cast<QWidget*>(m_ui.partA));
+    QCOMPARE(m_ui.count->text(), QStringLiteral("3"));
     // Spaces count as text; duplicates are allowed.
-    m->NewWord->setText(QStringLiteral(" "));
-    m->NewAnswer->setText(QStringLiteral(" "));
-    m->AddWord->click();
-    m->NewWord->setText(QStringLiteral("Togo"));
-    m->NewAnswer->setText(QStringLiteral("Lome"));
-    m->AddWord->click();
-    QCOMPARE(m->rowCount(), 5);
+    m_ui.partA->setText(QStringLiteral(" "));
+    m_ui.partB->setText(QStringLiteral(" "));
+    m_ui.add->click();
+    m_ui.partA->setText(QStringLiteral("Togo"));
+    m_ui.partB->setText(QStringLiteral("Lome"));
+    m_ui.add->click();
+    QCOMPARE(e->rowCount(), 5);
 }
 
 void TestPhrases::addRowLimitsAndCleansFields() {
-    Maintenance* m = open();
-    m->show();
-    m->NewWord->setFocus();
-    QTest::keyClicks(m->NewWord, QString(51, QLatin1Char('a')));
-    QCOMPARE(m->NewWord->text().size(), 50);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    m_ui.partA->setFocus();
+    QTest::keyClicks(m_ui.partA, QString(51, QLatin1Char('a')));
+    QCOMPARE(m_ui.partA->text().size(), 50);
     // A pasted TAB or line break would split the row in the file: it becomes a space.
-    m->NewWord->setText(QStringLiteral("New\tYork"));
-    m->NewAnswer->setText(QStringLiteral("Albany"));
-    m->AddWord->click();
-    bool found = false;
-    for (const Phrase& p : m->model()->rows())
-        found = found || p == Phrase{"New York", "Albany"};
-    QVERIFY(found);
+    m_ui.partA->setText(QStringLiteral("New\tYork"));
+    m_ui.partB->setText(QStringLiteral("Albany"));
+    m_ui.add->click();
+    QVERIFY(e->table().toList().contains(Phrase{"New York", "Albany"}));
 }
 
 void TestPhrases::defaultButtonMoves() {
-    Maintenance* m = open();
-    m->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
     // Part B typed first, Part A second: the default stays where it was.
-    QTest::keyClicks(m->NewAnswer, QStringLiteral("Madrid"));
-    QCOMPARE(m->defaultButton(), nullptr);
-    QTest::keyClicks(m->NewWord, QStringLiteral("Spain"));
-    QCOMPARE(m->defaultButton(), nullptr);
+    QTest::keyClicks(m_ui.partB, QStringLiteral("Madrid"));
+    QCOMPARE(e->defaultButton(), nullptr);
+    QTest::keyClicks(m_ui.partA, QStringLiteral("Spain"));
+    QCOMPARE(e->defaultButton(), nullptr);
     // A Part B change with both filled makes "Add Row" the default; Return adds.
-    QTest::keyClick(m->NewAnswer, Qt::Key_Backspace);
-    QCOMPARE(m->defaultButton(), m->AddWord);
-    QTest::keyClick(m->NewAnswer, Qt::Key_Return);
-    QCOMPARE(m->rowCount(), 194);
-    QCOMPARE(m->defaultButton(), m->AddWord);
+    QTest::keyClick(m_ui.partB, Qt::Key_Backspace);
+    QCOMPARE(e->defaultButton(), m_ui.add);
+    QTest::keyClick(m_ui.partB, Qt::Key_Return);
+    QCOMPARE(e->rowCount(), 194);
+    QCOMPARE(e->defaultButton(), m_ui.add);
     // A click on a cell makes "Delete Row" the default.
-    const QRect cell = m->Wordwell->visualRect(m->model()->index(0, 1));
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(m->defaultButton(), m->DeleteWord);
+    const QRect cell = m_ui.list->visualRect(e->model()->index(0, 1));
+    QTest::mouseClick(m_ui.list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(e->defaultButton(), m_ui.remove);
 }
 
 void TestPhrases::returnAfterCellClickDeletesSelectedRows() {
     writeStore(numbered(6));
-    Maintenance* m = open();
-    m->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m));
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {},
-                      m->Wordwell->visualRect(m->model()->index(1, 0)).center());
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      m->Wordwell->visualRect(m->model()->index(3, 0)).center());
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      m->Wordwell->visualRect(m->model()->index(4, 0)).center());
-    QTest::keyClick(m->Wordwell, Qt::Key_Return);
-    QCOMPARE(m->model()->rows().toList(),
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    const auto rowAt = [&](int row) { return m_ui.list->visualRect(e->model()->index(row, 0)).center(); };
+    QTest::mouseClick(m_ui.list->viewport(), Qt::LeftButton, {}, rowAt(1));
+    QTest::mouseClick(m_ui.list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(3));
+    QTest::mouseClick(m_ui.list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowAt(4));
+    QTest::keyClick(m_ui.list, Qt::Key_Return);
+    QCOMPARE(e->table().toList(),
              (PhraseList{{"row0", "answer 0"}, {"row2", "answer 2"}, {"row5", "answer 5"}}));
-    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+    QCOMPARE(m_ui.count->text(), QStringLiteral("3"));
     QVERIFY(m_os->fakeDialogs.log.isEmpty()); // no question asked
 }
 
 void TestPhrases::deleteRowWithoutSelectionChangesNothing() {
     writeStore(numbered(3));
-    Maintenance* m = open();
-    m->DeleteWord->click();
-    QCOMPARE(m->rowCount(), 3);
-    QCOMPARE(m->NumWords->text(), QStringLiteral("3"));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_ui.remove->click();
+    QCOMPARE(e->rowCount(), 3);
+    QCOMPARE(m_ui.count->text(), QStringLiteral("3"));
 }
 
 void TestPhrases::clearTableAsksFirst() {
-    Maintenance* m = open();
-    m->ClearTable->click(); // no scripted answer: Cancel
-    QCOMPARE(m->rowCount(), 193);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_ui.clear->click(); // no scripted answer: Cancel
+    QCOMPARE(e->rowCount(), 193);
     QCOMPARE(m_os->fakeDialogs.log, QStringList{"confirm: Last chance - I'm going to clear the table!"});
     m_os->fakeDialogs.confirmAnswers = {true};
-    m->ClearTable->click();
-    QCOMPARE(m->rowCount(), 0);
-    QCOMPARE(m->NumWords->text(), QStringLiteral("0"));
+    m_ui.clear->click();
+    QCOMPARE(e->rowCount(), 0);
+    QCOMPARE(m_ui.count->text(), QStringLiteral("0"));
     // Not saved yet.
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 193);
 }
 
 void TestPhrases::closingEmptyTableRestoresBuiltInList() {
     writeStore(numbered(5));
-    Maintenance* m = open();
+    PhraseEditor* e = open();
+    QVERIFY(e);
     m_os->fakeDialogs.confirmAnswers = {true};
-    m->ClearTable->click();
+    m_ui.clear->click();
     // When the message shows, the list is already back.
     int rowsWhenTold = -1;
-    m_os->fakeDialogs.onMessage = [&](const QString&) { rowsWhenTold = m->rowCount(); };
-    QVERIFY(m->close());
+    m_os->fakeDialogs.onMessage = [&](const QString&) { rowsWhenTold = e->rowCount(); };
+    QVERIFY(e->close());
     QCOMPARE(m_os->fakeDialogs.messages,
              QStringList{"There are no phrases loaded.  I will use the default phrases."});
     QCOMPARE(rowsWhenTold, 193);
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
-    QCOMPARE(Window1::Phrases, builtInPhrases());
-    QCOMPARE(Module1.LastN, 192);
+    QCOMPARE(m_handedOver->count(), 1);
+    QCOMPARE(handedOver(), builtInPhrases());
 }
 
 void TestPhrases::editingInPlace() {
     writeStore({{"a", "1"}, {"c", "3"}});
-    Maintenance* m = open();
-    PhraseTableModel* model = m->model();
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    PhraseTableModel* model = e->model();
     QVERIFY(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
     QVERIFY(model->setData(model->index(1, 0), QStringLiteral("B\tb"), Qt::EditRole));
     QVERIFY(model->setData(model->index(0, 1), QString(80, QLatin1Char('x')), Qt::EditRole));
     // Taken as typed (a TAB becomes a space), no limit, no re-sort, count unchanged.
-    QCOMPARE(model->rows().toList(), (PhraseList{{"a", QString(80, QLatin1Char('x'))}, {"B b", "3"}}));
-    QCOMPARE(m->NumWords->text(), QStringLiteral("2"));
+    QCOMPARE(e->table().toList(), (PhraseList{{"a", QString(80, QLatin1Char('x'))}, {"B b", "3"}}));
+    QCOMPARE(m_ui.count->text(), QStringLiteral("2"));
 }
 
 void TestPhrases::loadFile_data() {
@@ -443,132 +498,144 @@ void TestPhrases::loadFile() {
     QFETCH(PhraseList, expected);
     QFETCH(QString, count);
     const QString path = m_docs + QStringLiteral("/mine.txt");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
-    Maintenance* m = open();
+    writeBytes(path, content);
+    PhraseEditor* e = open();
+    QVERIFY(e);
     m_os->fakeDialogs.openAnswers = {path};
-    m->AddFile->click();
+    m_ui.load->click();
     QCOMPARE(m_os->fakeDialogs.log, QStringList{"open: Select a Text file | " + m_docs});
-    QCOMPARE(m->model()->rows().toList(), expected);
-    QCOMPARE(m->NumWords->text(), count);
+    QCOMPARE(e->table().toList(), expected);
+    QCOMPARE(m_ui.count->text(), count);
 }
 
-void TestPhrases::loadFileThatCannotBeReadKeepsTable() {
+void TestPhrases::loadFileThatGivesNoTableKeepsTable_data() {
+    QTest::addColumn<QString>("answer"); // the file chosen; empty: Cancel
+    QTest::addColumn<bool>("told");
+    QTest::newRow("cancelled") << QString() << false;
+    QTest::newRow("file cannot be read") << QStringLiteral("gone.txt") << true;
+}
+
+void TestPhrases::loadFileThatGivesNoTableKeepsTable() {
+    QFETCH(QString, answer);
+    QFETCH(bool, told);
     writeStore(numbered(4));
-    Maintenance* m = open();
-    m_os->fakeDialogs.openAnswers = {m_docs + QStringLiteral("/gone.txt")};
-    m->AddFile->click();
-    QCOMPARE(m->rowCount(), 4);
-    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("gone.txt")));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    if (!answer.isEmpty())
+        m_os->fakeDialogs.openAnswers = {m_docs + u'/' + answer};
+    m_ui.load->click();
+    QCOMPARE(e->rowCount(), 4);
+    QCOMPARE(m_ui.count->text(), QStringLiteral("4"));
+    QCOMPARE(m_os->fakeDialogs.messages.size(), told ? 1 : 0);
+    if (told)
+        QVERIFY(m_os->fakeDialogs.messages.first().contains(answer));
     // Closing now keeps the user's rows, not the built-in list.
-    QVERIFY(m->close());
+    QVERIFY(e->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
 }
 
-void TestPhrases::loadFileCancelledKeepsTable() {
-    writeStore(numbered(4));
-    Maintenance* m = open();
-    m->AddFile->click();
-    QCOMPARE(m->rowCount(), 4);
-    QCOMPARE(m->NumWords->text(), QStringLiteral("4"));
-    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
-}
-
 void TestPhrases::saveFileWritesTableInItsOrder() {
-    Maintenance* m = open();
-    m->UseDefaultList->click(); // built-in order, unsorted
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_ui.builtIn->click(); // built-in order, unsorted
     const QString path = m_docs + QStringLiteral("/export.txt");
     m_os->fakeDialogs.saveAnswers = {path};
-    m->SaveFile->click();
+    m_ui.save->click();
     QCOMPARE(m_os->fakeDialogs.log, QStringList{"save:  | " + m_docs + " | "});
     QCOMPARE(PhraseFile::parse(fileBytes(path)), builtInPhrases());
     // Export and import give the same rows in the same order.
     m_os->fakeDialogs.openAnswers = {path};
-    m->AddFile->click();
-    QCOMPARE(m->model()->rows(), builtInPhrases());
+    m_ui.load->click();
+    QCOMPARE(e->table(), builtInPhrases());
 }
 
 void TestPhrases::failedSaveKeepsTableAndTells() {
     writeStore(numbered(3));
-    Maintenance* m = open();
+    QPointer<PhraseEditor> e = open();
+    QVERIFY(e);
     // Export into a folder that cannot exist: a file stands in its way.
     m_os->fakeDialogs.saveAnswers = {storePath() + QStringLiteral("/x.txt")};
-    m->SaveFile->click();
+    m_ui.save->click();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(e->rowCount(), 3);
     // The store file cannot be written: the window stays, holding the table.
     m_os->fakeDialogs.messages.clear();
-    m->NewWord->setText(QStringLiteral("new"));
-    m->NewAnswer->setText(QStringLiteral("row"));
-    m->AddWord->click();
+    m_ui.partA->setText(QStringLiteral("new"));
+    m_ui.partB->setText(QStringLiteral("row"));
+    m_ui.add->click();
     QFile::remove(storePath());
     QVERIFY(QDir().mkpath(storePath())); // a folder where the file should be
-    QVERIFY(!m->close());
-    QVERIFY(m->isVisible()); // open, so that the table can be kept with "Save File"
-    QCOMPARE(SingleInstance<Maintenance>::existing(), m);
+    QVERIFY(!e->close());
+    QVERIFY(e->isVisible()); // open, so that the table can be kept with "Save File"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(e); // and not deleted
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(storePath())));
-    QCOMPARE(m->rowCount(), 4);
-    QCOMPARE(Window1::Phrases.size(), 4); // the flash cycle still gets the edits
+    QCOMPARE(e->rowCount(), 4);
+    // The run still gets the edits.
+    QCOMPARE(m_handedOver->count(), 1);
+    QCOMPARE(handedOver().size(), 4);
     // Once the folder is gone, the next close saves.
     QVERIFY(QDir().rmdir(storePath()));
-    QVERIFY(m->close());
+    QVERIFY(e->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).size(), 4);
 }
 
 void TestPhrases::secondFailedCloseGoesAhead() {
     writeStore(numbered(3));
-    Maintenance* m = open();
-    m->UseDefaultList->click();
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_ui.builtIn->click();
     QFile::remove(storePath());
     QVERIFY(QDir().mkpath(storePath()));
-    QVERIFY(!m->close());
-    QVERIFY(m->close()); // warned once: now it closes
+    QVERIFY(!e->close());
+    QVERIFY(e->close()); // warned once: now it closes
     QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
     QVERIFY(m_os->fakeDialogs.messages.last().contains(QStringLiteral("lost")));
-    QCOMPARE(Window1::Phrases.size(), 193);
+    QCOMPARE(handedOver().size(), 193);
 }
 
 void TestPhrases::unreadableStoreFileIsNotReplaced() {
     // A folder stands where the store file should be: it exists but cannot be read.
     QVERIFY(QDir().mkpath(storePath()));
-    Maintenance* m = open();
-    QCOMPARE(m->rowCount(), 193);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    QCOMPARE(e->rowCount(), 193);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QVERIFY(m->close()); // unchanged: nothing to save, nothing to tell
+    QVERIFY(e->close()); // unchanged: nothing to save, nothing to tell
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QCOMPARE(Window1::Phrases.size(), 193);
+    QVERIFY(QFileInfo(storePath()).isDir());
+    QCOMPARE(handedOver().size(), 193);
 }
 
 void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
     App app;
-    app.Event_Open();
-    Maintenance* m = SingleInstance<Maintenance>::existing();
-    m->UseDefaultList->click(); // a change to save
+    app.start();
+    PhraseEditor* e = app.existingPhraseEditor();
+    QVERIFY(e);
+    QVERIFY(m_ui.find(e));
+    m_ui.builtIn->click(); // a change to save
     QFile::remove(storePath());
     QVERIFY(QDir().mkpath(storePath()));
-    Window1* control = SingleInstance<Window1>::existing();
+    ControlWindow* control = app.controlWindow();
+    QVERIFY(control);
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QVERIFY(!control->close()); // the quit stops: the table is still to be kept
     QVERIFY(control->isVisible());
-    QVERIFY(m->isVisible());
+    QVERIFY(e->isVisible());
     QCOMPARE(quitting.count(), 0);
 }
 
 void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow() {
     writeStore({});
     App app;
-    app.Event_Open();
-    Maintenance* m = SingleInstance<Maintenance>::existing();
-    QVERIFY(m);
-    QVERIFY(m->isVisible());
-    QCOMPARE(m->geometry().topLeft(), QPoint(340, 47));
-    QCOMPARE(m->rowCount(), 0);
-    QCOMPARE(Module1.LastN, -1);
-    QVERIFY(Window1::Phrases.isEmpty());
+    app.start();
+    PhraseEditor* e = app.existingPhraseEditor();
+    QVERIFY(e);
+    QVERIFY(e->isVisible());
+    QCOMPARE(e->geometry().topLeft(), QPoint(340, 47));
+    QCOMPARE(e->rowCount(), 0);
+    QVERIFY(app.cycle()->phrases().isEmpty());
 }
 
 void TestPhrases::unchangedTableLeavesStoreFileAlone_data() {
@@ -583,13 +650,15 @@ void TestPhrases::unchangedTableLeavesStoreFileAlone_data() {
 void TestPhrases::unchangedTableLeavesStoreFileAlone() {
     QFETCH(QByteArray, content);
     writeBytes(storePath(), content);
-    Maintenance* m = open();
-    m->show();
-    QVERIFY(m->close());
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(e->close());
     QCOMPARE(fileBytes(storePath()), content);
     QVERIFY(!QFile::exists(storePath() + QStringLiteral(".bak")));
     QVERIFY(m_os->fakeDialogs.log.isEmpty());
-    QVERIFY(!Window1::Phrases.isEmpty()); // handed over all the same
+    QCOMPARE(m_handedOver->count(), 1); // handed over all the same
+    QVERIFY(!handedOver().isEmpty());
 }
 
 void TestPhrases::everyChangeIsSaved_data() {
@@ -607,28 +676,29 @@ void TestPhrases::everyChangeIsSaved() {
     QFETCH(QString, change);
     QFETCH(PhraseList, saved);
     writeStore({{"a", "1"}, {"b", "2"}});
-    Maintenance* m = open();
+    PhraseEditor* e = open();
+    QVERIFY(e);
     if (change == QLatin1String("edit")) {
-        QVERIFY(m->model()->setData(m->model()->index(0, 1), QStringLiteral("one"), Qt::EditRole));
+        QVERIFY(e->model()->setData(e->model()->index(0, 1), QStringLiteral("one"), Qt::EditRole));
     } else if (change == QLatin1String("add")) {
-        m->NewWord->setText(QStringLiteral("c"));
-        m->NewAnswer->setText(QStringLiteral("3"));
-        m->AddWord->click();
+        m_ui.partA->setText(QStringLiteral("c"));
+        m_ui.partB->setText(QStringLiteral("3"));
+        m_ui.add->click();
     } else if (change == QLatin1String("delete")) {
-        m->Wordwell->selectRow(0);
-        m->DeleteWord->click();
+        m_ui.list->selectRow(0);
+        m_ui.remove->click();
     } else if (change == QLatin1String("clear")) {
         m_os->fakeDialogs.confirmAnswers = {true};
-        m->ClearTable->click(); // the empty table becomes the built-in list at close
+        m_ui.clear->click(); // the empty table becomes the built-in list at close
     } else if (change == QLatin1String("default")) {
-        m->UseDefaultList->click();
+        m_ui.builtIn->click();
     } else if (change == QLatin1String("load")) {
         const QString path = m_docs + QStringLiteral("/in.txt");
         writeBytes(path, "x\t9\n");
         m_os->fakeDialogs.openAnswers = {path};
-        m->AddFile->click();
+        m_ui.load->click();
     }
-    QVERIFY(m->close());
+    QVERIFY(e->close());
     QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), saved);
 }
 
@@ -652,11 +722,12 @@ void TestPhrases::changedTableKeepsFullerStoreFile() {
     QFETCH(QByteArray, content);
     QFETCH(bool, kept);
     writeBytes(storePath(), content);
-    Maintenance* m = open();
-    m->NewWord->setText(QStringLiteral("Cuba"));
-    m->NewAnswer->setText(QStringLiteral("Havana"));
-    m->AddWord->click();
-    QVERIFY(m->close());
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_ui.partA->setText(QStringLiteral("Cuba"));
+    m_ui.partB->setText(QStringLiteral("Havana"));
+    m_ui.add->click();
+    QVERIFY(e->close());
     const QString backup = storePath() + QStringLiteral(".bak");
     QCOMPARE(QFile::exists(backup), kept);
     QVERIFY(PhraseFile::parse(fileBytes(storePath())).toList().contains(Phrase{"Cuba", "Havana"}));
@@ -666,11 +737,11 @@ void TestPhrases::changedTableKeepsFullerStoreFile() {
         QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(storePath()) + u'"'));
         QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(backup)));
         // The file now holds just the table: the next save keeps no second copy.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QFile::remove(backup));
-        m = open();
-        m->UseDefaultList->click();
-        QVERIFY(m->close());
+        e = open();
+        QVERIFY(e);
+        m_ui.builtIn->click();
+        QVERIFY(e->close());
         QVERIFY(!QFile::exists(backup));
         QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     } else {
@@ -683,11 +754,12 @@ void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced() {
     // A named pipe where the store file should be: nothing can be read from it.
     QDir().mkpath(m_prefs);
     QVERIFY(::mkfifo(QFile::encodeName(storePath()).constData(), 0600) == 0);
-    Maintenance* m = open();
+    PhraseEditor* e = open();
+    QVERIFY(e);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1); // could not be read
-    QCOMPARE(m->rowCount(), 193);
-    m->UseDefaultList->click();
-    QVERIFY(m->close());
+    QCOMPARE(e->rowCount(), 193);
+    m_ui.builtIn->click();
+    QVERIFY(e->close());
     const QString backup = storePath() + QStringLiteral(".bak");
     QVERIFY(QFileInfo(backup).exists());
     QVERIFY(!QFileInfo(backup).isFile()); // the pipe itself, moved aside
@@ -710,57 +782,60 @@ void TestPhrases::openCellEditIsKeptBy_data() {
 void TestPhrases::openCellEditIsKeptBy() {
     QFETCH(QString, step);
     writeStore({{"a", "1"}, {"b", "2"}, {"c", "3"}});
-    Maintenance* m = open();
-    QLineEdit* editor = editCell(m, 0, 1, QStringLiteral("typed"));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    QLineEdit* editor = editCell(e, 0, 1, QStringLiteral("typed"));
     QVERIFY(editor);
     const PhraseList edited{{"a", "typed"}, {"b", "2"}, {"c", "3"}};
     const QString exported = m_docs + QStringLiteral("/export.txt");
     if (step == QLatin1String("close")) {
-        QVERIFY(m->close());
+        QVERIFY(e->close());
         QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), edited);
-        QCOMPARE(Window1::Phrases.toList(), edited);
+        QCOMPARE(handedOver().toList(), edited);
         return;
     }
     if (step == QLatin1String("save")) {
         m_os->fakeDialogs.saveAnswers = {exported};
-        m->SaveFile->click();
+        m_ui.save->click();
         QCOMPARE(PhraseFile::parse(fileBytes(exported)).toList(), edited);
     } else if (step == QLatin1String("add")) {
-        m->NewWord->setText(QStringLiteral("d"));
-        m->NewAnswer->setText(QStringLiteral("4"));
-        m->AddWord->click();
-        QCOMPARE(m->model()->rows().at(0), (Phrase{"a", "typed"}));
-        QCOMPARE(m->rowCount(), 4);
+        m_ui.partA->setText(QStringLiteral("d"));
+        m_ui.partB->setText(QStringLiteral("4"));
+        m_ui.add->click();
+        QCOMPARE(e->table().at(0), (Phrase{"a", "typed"}));
+        QCOMPARE(e->rowCount(), 4);
     } else if (step == QLatin1String("delete")) {
-        m->Wordwell->selectionModel()->select(m->model()->index(2, 0), QItemSelectionModel::ClearAndSelect |
-                                                                           QItemSelectionModel::Rows);
-        m->DeleteWord->click();
-        QCOMPARE(m->model()->rows().toList(), (PhraseList{{"a", "typed"}, {"b", "2"}}));
+        m_ui.list->selectionModel()->select(e->model()->index(2, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_ui.remove->click();
+        QCOMPARE(e->table().toList(), (PhraseList{{"a", "typed"}, {"b", "2"}}));
     }
-    QCOMPARE(m->model()->rows().at(0).partB, QStringLiteral("typed"));
+    QCOMPARE(e->table().at(0).partB, QStringLiteral("typed"));
 }
 
 void TestPhrases::f2AndDoubleClickEditButReturnDeletes() {
     writeStore(numbered(3));
-    Maintenance* m = open();
-    m->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m));
-    const QModelIndex cell = m->model()->index(1, 0);
-    QTest::mouseClick(m->Wordwell->viewport(), Qt::LeftButton, {}, m->Wordwell->visualRect(cell).center());
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    PhraseView* list = e->view();
+    const QModelIndex cell = e->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
     // Return, with a row selected, presses Delete Row and opens no editor.
-    QTest::keyClick(m->Wordwell, Qt::Key_Return);
-    QCOMPARE(m->Wordwell->isEditing(), false);
-    QCOMPARE(m->rowCount(), 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(list->isEditing(), false);
+    QCOMPARE(e->rowCount(), 2);
     // F2 edits the current cell.
-    m->Wordwell->setCurrentIndex(m->model()->index(0, 1));
-    QTest::keyClick(m->Wordwell, Qt::Key_F2);
-    QCOMPARE(m->Wordwell->isEditing(), true);
-    QVERIFY(m->Wordwell->indexWidget(m->model()->index(0, 1)));
-    QTest::keyClick(m->Wordwell->indexWidget(m->model()->index(0, 1)), Qt::Key_Escape);
-    QCOMPARE(m->Wordwell->isEditing(), false);
+    list->setCurrentIndex(e->model()->index(0, 1));
+    QTest::keyClick(list, Qt::Key_F2);
+    QCOMPARE(list->isEditing(), true);
+    QVERIFY(list->indexWidget(e->model()->index(0, 1)));
+    QTest::keyClick(list->indexWidget(e->model()->index(0, 1)), Qt::Key_Escape);
+    QCOMPARE(list->isEditing(), false);
     // A double-click edits too.
-    QVERIFY(editCell(m, 1, 0, QStringLiteral("new")));
-    QCOMPARE(m->Wordwell->isEditing(), true);
+    QVERIFY(editCell(e, 1, 0, QStringLiteral("new")));
+    QCOMPARE(list->isEditing(), true);
 }
 
 void TestPhrases::modelPassesTheModelTester() {
@@ -784,16 +859,17 @@ void TestPhrases::millionRows() {
     for (int i = 999999; i >= 0; --i)
         big.append(Phrase{QStringLiteral("w%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("m")});
     writeStore(big);
-    Maintenance* m = open();
-    m->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m));
-    QCOMPARE(m->NumWords->text(), QStringLiteral("1,000,000"));
-    QCOMPARE(m->model()->rows().first().partA, QStringLiteral("w0000000"));
-    m->Wordwell->scrollToBottom();
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    QCOMPARE(m_ui.count->text(), QStringLiteral("1,000,000"));
+    QCOMPARE(e->table().first().partA, QStringLiteral("w0000000"));
+    m_ui.list->scrollToBottom();
     QCoreApplication::processEvents();
-    m->Wordwell->selectAll();
-    m->DeleteWord->click();
-    QCOMPARE(m->rowCount(), 0);
+    m_ui.list->selectAll();
+    m_ui.remove->click();
+    QCOMPARE(e->rowCount(), 0);
 }
 
 QTEST_MAIN(TestPhrases)

@@ -1,20 +1,19 @@
 #include "addresses.h"
 #include "app/app.h"
-#include "app/module1.h"
-#include "app/windows.h"
-#include "flash/window1.h"
-#include "overlay/drawcode.h"
+#include "flash/flashcycle.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/setup/setupwindow.h"
 #include "phrasefile.h"
-#include "phrases/maintenance.h"
 #include "platform/fake/fakeservices.h"
-#include "settings/prefmodule.h"
-#include "settings/window2.h"
+#include "platform/timer.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,17 +27,101 @@
 
 using Mode = platform::Timer::Mode;
 
+namespace {
+
+template <typename T> bool findChild(const QObject* parent, T*& out, const char* name) {
+    out = parent ? parent->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!out)
+        qWarning("No child named %s", name);
+    return out != nullptr;
+}
+
+// The setup window's controls, found by their object names.
+struct SetupControls {
+    QSlider* partA = nullptr;
+    QSlider* period = nullptr;
+    QSlider* partB = nullptr;
+    QLabel* partALabel = nullptr;
+    QLabel* periodLabel = nullptr;
+    QLabel* partBLabel = nullptr;
+    QPushButton* order = nullptr;
+    QPushButton* color = nullptr;
+    QFrame* colorSample = nullptr;
+    QCheckBox* bold = nullptr;
+    QComboBox* fontSize = nullptr;
+    QComboBox* focusSink = nullptr;
+    QRadioButton* random = nullptr;
+    QRadioButton* stepThrough = nullptr;
+    QPushButton* done = nullptr;
+
+    // True when every one of them is there.
+    bool find(const QWidget* w) {
+        bool all = true;
+        all &= findChild(w, partA, "partASlider");
+        all &= findChild(w, period, "periodSlider");
+        all &= findChild(w, partB, "partBSlider");
+        all &= findChild(w, partALabel, "partALabel");
+        all &= findChild(w, periodLabel, "periodLabel");
+        all &= findChild(w, partBLabel, "partBLabel");
+        all &= findChild(w, order, "orderButton");
+        all &= findChild(w, color, "colorButton");
+        all &= findChild(w, colorSample, "colorSample");
+        all &= findChild(w, bold, "boldBox");
+        all &= findChild(w, fontSize, "fontSizeBox");
+        all &= findChild(w, focusSink, "focusSink");
+        all &= findChild(w, random, "randomButton");
+        all &= findChild(w, stepThrough, "stepThroughButton");
+        all &= findChild(w, done, "doneButton");
+        return all;
+    }
+
+    QStringList labels() const { return {partALabel->text(), periodLabel->text(), partBLabel->text()}; }
+    QColor sampleColor() const { return colorSample->palette().color(QPalette::Window); }
+};
+
+// The run's four timers, found by their object names.
+struct CycleTimers {
+    platform::Timer* nextPhrase = nullptr;
+    platform::Timer* partAEnd = nullptr;
+    platform::Timer* partB = nullptr;
+    platform::Timer* partBEnd = nullptr;
+
+    bool find(const FlashCycle* cycle) {
+        bool all = true;
+        all &= findChild(cycle, nextPhrase, "nextPhraseTimer");
+        all &= findChild(cycle, partAEnd, "partAEndTimer");
+        all &= findChild(cycle, partB, "partBTimer");
+        all &= findChild(cycle, partBEnd, "partBEndTimer");
+        return all;
+    }
+};
+
+// The settings the setup window reported last (zero values when it reported none).
+Settings lastReported(const QSignalSpy& spy) {
+    return spy.isEmpty() ? Settings{} : spy.last().first().value<Settings>();
+}
+
+// Runs the event loop until the program quits; a quit that never comes ends
+// it with 99 instead of hanging the test.
+int runUntilQuit() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(30000);
+    return QApplication::exec();
+}
+
+} // namespace
+
 class TestSetup : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
-    void loadPrefs_data();
-    void loadPrefs();
     void roundTripThroughStartUpAndQuit();
     void settingsThatCannotBeSavedAreReported();
     void shutdownWritesTheSettingsOnce();
-    void layoutAndTimers();
+    void layout();
     void periodRule();
     void periodSliderCannotGoBelowTheSum();
     void loadedValuesAreBroughtIntoRange_data();
@@ -61,7 +144,8 @@ private slots:
 private:
     void writeSettings(const QByteArray& content);
     QByteArray readSettings() const;
-    Window2* openSetup(const QByteArray& settings);
+    // The settings as start-up takes them from the file (null: no file).
+    Settings loaded(const QByteArray& file);
     QString settingsPath() const { return m_prefs + QStringLiteral("/glimmora3.txt"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -75,17 +159,11 @@ void TestSetup::init() {
     m_prefs = m_dir->filePath(QStringLiteral("prefs"));
     m_os->fakeFolders.preferences = m_prefs;
     m_os->fakeFolders.documents = m_dir->path();
-    Module1 = FlashState{};
-    prefModule = SettingsRecord{};
-    Window1::Phrases.clear();
     // A small phrase table, so that no message about an empty table shows.
     QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {{"a", "b"}}), QString());
 }
 
 void TestSetup::cleanup() {
-    delete SingleInstance<Window1>::existing();
-    delete SingleInstance<Window2>::existing();
-    delete SingleInstance<Maintenance>::existing();
     m_os.reset();
     m_dir.reset();
 }
@@ -102,62 +180,32 @@ QByteArray TestSetup::readSettings() const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-Window2* TestSetup::openSetup(const QByteArray& settings) {
-    if (!settings.isNull())
-        writeSettings(settings);
-    ::loadPrefs();
-    return SingleInstance<Window2>::get();
-}
-
-void TestSetup::loadPrefs_data() {
-    QTest::addColumn<QByteArray>("file");  // null: no file
-    QTest::addColumn<QString>("expected"); // top,left,a,b,p,mode,rgb,bold,size
-    QTest::newRow("no file: defaults") << QByteArray() << "70,10,5000,2000,10000,Random,0|0|0,True,Normal";
-    QTest::newRow("empty file: start-up values") << QByteArray("") << "0,0,0,0,0,,,,";
-    QTest::newRow("first line empty") << QByteArray("\n#AOnscreenTime 3000\n") << "0,0,0,0,0,,,,";
-    QTest::newRow("partial file keeps the rest at zero")
-        << QByteArray("#AOnscreenTime 3000\n#MyFontBold False\n") << "0,0,3000,0,0,,,False,";
-    QTest::newRow("two spaces before a value") << QByteArray("#MyFontSize  UpOne\n") << "0,0,0,0,0,,,, UpOne";
-}
-
-void TestSetup::loadPrefs() {
-    QFETCH(QByteArray, file);
-    QFETCH(QString, expected);
+Settings TestSetup::loaded(const QByteArray& file) {
     if (!file.isNull())
         writeSettings(file);
-    ::loadPrefs();
-    const QString got = QStringList{QString::number(prefModule.Window1Top),
-                                    QString::number(prefModule.Window1Left),
-                                    QString::number(Module1.AOnscreenTime),
-                                    QString::number(Module1.BOnScreenTime),
-                                    QString::number(Module1.PeriodBetweenFlashes),
-                                    Module1.RandomSeqMode,
-                                    QString(prefModule.RGBcolor).replace(u',', u'|'),
-                                    prefModule.MyFontBold,
-                                    prefModule.MyFontSize}
-                            .join(u',');
-    QCOMPARE(got, expected);
+    return settled(readSettingsFile(settingsPath()));
 }
 
 void TestSetup::roundTripThroughStartUpAndQuit() {
     writeSettings("'hand made\n#MyFontSize DownOne\n#Foo bar\n#Window1Position 200,300\n#AOnscreenTime 4000\n"
                   "#BOnScreenTime 3000\n#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n"
                   "#RGBcolor 1,2,3\n#MyFontBold False\n");
+    QPoint at;
     {
         App app;
-        app.Event_Open();
-        Window1* control = SingleInstance<Window1>::existing();
+        app.start();
+        ControlWindow* control = app.controlWindow();
         QCOMPARE(control->geometry().topLeft(), QPoint(300, 200));
-        Window2* setup = SingleInstance<Window2>::existing();
-        QCOMPARE(setup->Slider1->value(), 4000);
-        QVERIFY(setup->StepThrough->isChecked());
-        QCOMPARE(setup->FontSize->currentText(), QStringLiteral("Down One"));
-        setup->Slider3->setValue(5000);
+        SetupControls ui;
+        QVERIFY(ui.find(app.setupWindow()));
+        QCOMPARE(ui.partA->value(), 4000);
+        QVERIFY(ui.stepThrough->isChecked());
+        QCOMPARE(ui.fontSize->currentText(), QStringLiteral("Down One"));
+        ui.partB->setValue(5000);
         control->move(400, 500);
-        app.Event_Close();
-        app.Event_Close(); // runs once
+        at = QPoint(app.settings().windowLeft, app.settings().windowTop);
+        QVERIFY(app.quit());
     }
-    const QPoint at = QPoint(prefModule.Window1Left, prefModule.Window1Top);
     QCOMPARE(readSettings(),
              QStringLiteral("#Window1Position %1,%2\n#AOnscreenTime 4000\n#BOnScreenTime 5000\n"
                             "#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n"
@@ -171,9 +219,12 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
 
 void TestSetup::settingsThatCannotBeSavedAreReported() {
     QDir().mkpath(settingsPath()); // a folder stands where the file should be
-    ::loadPrefs();
-    QCOMPARE(Module1.AOnscreenTime, 5000); // cannot be read: defaults
-    savePrefs();
+    {
+        App app;
+        app.start();
+        QCOMPARE(app.settings().partATime, 5000); // cannot be read: defaults
+        QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    }
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(settingsPath())));
 }
@@ -182,49 +233,50 @@ void TestSetup::shutdownWritesTheSettingsOnce() {
     // Each attempt to write an unwritable settings file tells the user: one
     // message means one attempt, however the quit was signalled.
     auto app = std::make_unique<App>();
-    app->Event_Open();
+    app->start();
     QDir().mkpath(settingsPath());
-    QTimer::singleShot(0, SingleInstance<Window1>::existing(), &QWidget::close);
-    QApplication::exec(); // aboutToQuit runs the close handler
-    app->Event_Close();
+    QTimer::singleShot(0, app->controlWindow(), &QWidget::close);
+    QCOMPARE(runUntilQuit(), 0); // aboutToQuit writes the settings
+    app->quit();
     app.reset(); // and so would the destructor
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("glimmora3.txt")));
 }
 
-void TestSetup::layoutAndTimers() {
-    Window2* w = openSetup(QByteArray());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Glimmora Setup"));
-    QCOMPARE(w->size(), QSize(335, 465));
-    QVERIFY(!w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+void TestSetup::layout() {
+    SetupWindow w(loaded(QByteArray()));
+    QCOMPARE(w.objectName(), QStringLiteral("setupWindow"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Glimmora Setup"));
+    QCOMPARE(w.size(), QSize(335, 465));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     struct Control {
         const char* name;
         QRect geometry;
         const char* text;
     };
     const Control controls[] = {
-        {"StaticText2", {23, 20, 179, 20}, "Part A On-Screen Time"},
-        {"ATime", {217, 20, 60, 20}, "5 sec"},
-        {"Slider1", {24, 63, 291, 16}, nullptr},
-        {"Kagi1", {19, 94, 130, 20}, "Support Tarnwell"},
-        {"Time1", {203, 94, 80, 20}, "10 sec"},
-        {"StaticText3", {17, 129, 296, 20}, "Period Between Part A Displays"},
-        {"StaticText6", {275, 149, 50, 20}, "30 sec"},
-        {"Slider2", {21, 171, 291, 16}, nullptr},
-        {"StaticText15", {23, 217, 179, 20}, "Part B On-Screen Time"},
-        {"BTime", {217, 217, 60, 20}, "2 sec"},
-        {"Slider3", {23, 256, 291, 16}, nullptr},
-        {"StaticText14", {224, 299, 88, 20}, "Font Size"},
-        {"TextColor", {12, 319, 115, 20}, "Set Text Color"},
-        {"MyText", {140, 319, 20, 20}, nullptr},
-        {"MyBold", {171, 319, 50, 20}, "Bold"},
-        {"FontSize", {226, 319, 88, 20}, nullptr},
-        {"GroupBox1", {19, 351, 196, 94}, nullptr},
-        {"Win2Close", {234, 399, 80, 20}, "Done"},
-        {"ComboBox1", {389, 75, 80, 20}, nullptr},
+        {"partATitle", {23, 20, 179, 20}, "Part A On-Screen Time"},
+        {"partALabel", {217, 20, 60, 20}, "5 sec"},
+        {"partASlider", {24, 63, 291, 16}, nullptr},
+        {"orderButton", {19, 94, 130, 20}, "Support Tarnwell"},
+        {"periodLabel", {203, 94, 80, 20}, "10 sec"},
+        {"periodTitle", {17, 129, 296, 20}, "Period Between Part A Displays"},
+        {"periodTick30", {275, 149, 50, 20}, "30 sec"},
+        {"periodSlider", {21, 171, 291, 16}, nullptr},
+        {"partBTitle", {23, 217, 179, 20}, "Part B On-Screen Time"},
+        {"partBLabel", {217, 217, 60, 20}, "2 sec"},
+        {"partBSlider", {23, 256, 291, 16}, nullptr},
+        {"fontSizeTitle", {224, 299, 88, 20}, "Font Size"},
+        {"colorButton", {12, 319, 115, 20}, "Set Text Color"},
+        {"colorSample", {140, 319, 20, 20}, nullptr},
+        {"boldBox", {171, 319, 50, 20}, "Bold"},
+        {"fontSizeBox", {226, 319, 88, 20}, nullptr},
+        {"modeGroup", {19, 351, 196, 94}, nullptr},
+        {"doneButton", {234, 399, 80, 20}, "Done"},
+        {"focusSink", {389, 75, 80, 20}, nullptr},
     };
     for (const Control& c : controls) {
-        QWidget* widget = w->findChild<QWidget*>(QLatin1String(c.name));
+        QWidget* widget = w.findChild<QWidget*>(QLatin1String(c.name));
         QVERIFY2(widget, c.name);
         QCOMPARE(widget->geometry(), c.geometry);
         if (!c.text)
@@ -234,60 +286,73 @@ void TestSetup::layoutAndTimers() {
         else if (auto* l = qobject_cast<QLabel*>(widget))
             QCOMPARE(l->text(), QLatin1String(c.text));
     }
-    QCOMPARE(w->UseRandom->mapTo(w, QPoint(0, 0)), QPoint(32, 381));
-    QCOMPARE(w->StepThrough->mapTo(w, QPoint(0, 0)), QPoint(30, 413));
-    QCOMPARE(w->Slider1->minimum(), 1000);
-    QCOMPARE(w->Slider1->maximum(), 10000);
-    QCOMPARE(w->Slider2->minimum(), 5000);
-    QCOMPARE(w->Slider2->maximum(), 30000);
-    QCOMPARE(w->Slider2->pageStep(), 20);
-    QVERIFY(w->Win2Close->isDefault());
-    QVERIFY(!w->rect().intersects(w->ComboBox1->geometry()));
-    // Timers off, their periods from the sliders.
-    QCOMPARE(w->AFlashTime->period(), 5000);
-    QCOMPARE(w->PartBTurnOff->period(), 2000);
-    QCOMPARE(w->FlashTimer->period(), 10000);
-    QCOMPARE(w->PartB->period(), 1000);
-    for (platform::Timer* t : {w->FlashTimer, w->AFlashTime, w->PartB, w->PartBTurnOff})
-        QCOMPARE(t->mode(), Mode::Off);
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    QCOMPARE(ui.random->mapTo(&w, QPoint(0, 0)), QPoint(32, 381));
+    QCOMPARE(ui.stepThrough->mapTo(&w, QPoint(0, 0)), QPoint(30, 413));
+    QCOMPARE(ui.partA->minimum(), 1000);
+    QCOMPARE(ui.partA->maximum(), 10000);
+    QCOMPARE(ui.period->minimum(), 5000);
+    QCOMPARE(ui.period->maximum(), 30000);
+    QCOMPARE(ui.period->pageStep(), 20);
+    QVERIFY(ui.done->isDefault());
+    QVERIFY(!w.rect().intersects(ui.focusSink->geometry()));
 }
 
 void TestSetup::periodRule() {
-    Window2* w = openSetup("#AOnscreenTime 5000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 20000\n");
-    QCOMPARE(w->Slider2->value(), 20000);
-    w->Slider1->setValue(10000);
-    QCOMPARE(w->Slider2->value(), 23000);
-    QCOMPARE(w->Time1->text(), QStringLiteral("23 sec"));
-    QCOMPARE(Module1.PeriodBetweenFlashes, 23000);
-    QCOMPARE(w->FlashTimer->period(), 23000);
-    w->Slider1->setValue(1000);
-    QCOMPARE(w->Slider2->value(), 23000);
-    QCOMPARE(w->ATime->text(), QStringLiteral("1 sec"));
-    QCOMPARE(w->AFlashTime->period(), 1000);
+    writeSettings("#AOnscreenTime 5000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 20000\n");
+    App app;
+    app.start();
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    CycleTimers timers;
+    QVERIFY(timers.find(app.cycle()));
+    QCOMPARE(ui.period->value(), 20000);
+    ui.partA->setValue(10000);
+    QCOMPARE(ui.period->value(), 23000);
+    QCOMPARE(ui.periodLabel->text(), QStringLiteral("23 sec"));
+    QCOMPARE(app.settings().period, 23000);
+    QCOMPARE(timers.nextPhrase->period(), 23000);
+    ui.partA->setValue(1000);
+    QCOMPARE(ui.period->value(), 23000);
+    QCOMPARE(app.settings().period, 23000);
+    QCOMPARE(ui.partALabel->text(), QStringLiteral("1 sec"));
+    QCOMPARE(app.settings().partATime, 1000);
+    QCOMPARE(timers.partAEnd->period(), 1000);
 }
 
 void TestSetup::periodSliderCannotGoBelowTheSum() {
-    Window2* w = openSetup(QByteArray()); // 5000, 2000, 10000
-    w->Slider2->setValue(8000);
-    QCOMPARE(w->Slider2->value(), 10000);
-    QCOMPARE(Module1.PeriodBetweenFlashes, 10000);
-    w->Slider2->setValue(12000);
-    w->Slider2->setValue(10000); // exactly the sum is allowed
-    QCOMPARE(w->Slider2->value(), 10000);
-    // Dragging with the mouse snaps back the same way.
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::mousePress(w->Slider2, Qt::LeftButton, {}, QPoint(4, 8));
-    QCOMPARE(w->Slider2->value(), 10000);
-    QTest::mouseRelease(w->Slider2, Qt::LeftButton, {}, QPoint(4, 8));
+    SetupWindow w(loaded(QByteArray())); // 5000, 2000, 10000
+    QSignalSpy changed(&w, &SetupWindow::settingsChanged);
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    ui.period->setValue(8000);
+    QCOMPARE(ui.period->value(), 10000);
+    QCOMPARE(lastReported(changed).period, 10000);
+    ui.period->setValue(12000);
+    ui.period->setValue(10000); // exactly the sum is allowed
+    QCOMPARE(ui.period->value(), 10000);
+    QCOMPARE(lastReported(changed).period, 10000);
+    // Pressing the mouse on the slider snaps back the same way.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    changed.clear();
+    QTest::mousePress(ui.period, Qt::LeftButton, {}, QPoint(4, 8));
+    QCOMPARE(ui.period->value(), 10000);
+    QCOMPARE(ui.periodLabel->text(), QStringLiteral("10 sec"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(lastReported(changed).period, 10000);
+    QTest::mouseRelease(ui.period, Qt::LeftButton, {}, QPoint(4, 8));
 }
 
 void TestSetup::loadedValuesAreBroughtIntoRange_data() {
-    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("file"); // null: no file
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("p");
     QTest::addColumn<int>("b");
     QTest::addColumn<QStringList>("labels");
+    QTest::newRow("no file: defaults")
+        << QByteArray() << 5000 << 10000 << 2000 << QStringList{"5 sec", "10 sec", "2 sec"};
     QTest::newRow("Part A of 0")
         << QByteArray("#AOnscreenTime 0\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n") << 1000 << 10000
         << 2000 << QStringList{"1 sec", "10 sec", "2 sec"};
@@ -310,12 +375,24 @@ void TestSetup::loadedValuesAreBroughtIntoRange() {
     QFETCH(int, p);
     QFETCH(int, b);
     QFETCH(QStringList, labels);
-    Window2* w = openSetup(file);
-    QCOMPARE((QList<int>{Module1.AOnscreenTime, Module1.PeriodBetweenFlashes, Module1.BOnScreenTime}),
+    if (!file.isNull())
+        writeSettings(file);
+    App app;
+    app.start();
+    QCOMPARE((QList<int>{app.settings().partATime, app.settings().period, app.settings().partBTime}),
              (QList<int>{a, p, b}));
-    QCOMPARE((QStringList{w->ATime->text(), w->Time1->text(), w->BTime->text()}), labels);
-    QCOMPARE((QList<int>{w->AFlashTime->period(), w->FlashTimer->period(), w->PartBTurnOff->period()}),
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    QCOMPARE((QList<int>{ui.partA->value(), ui.period->value(), ui.partB->value()}), (QList<int>{a, p, b}));
+    QCOMPARE(ui.labels(), labels);
+    // The run's timers take the times, and are off until the run starts.
+    CycleTimers timers;
+    QVERIFY(timers.find(app.cycle()));
+    QCOMPARE((QList<int>{timers.partAEnd->period(), timers.nextPhrase->period(), timers.partBEnd->period()}),
              (QList<int>{a, p, b}));
+    QCOMPARE(timers.partB->period(), 1000);
+    for (platform::Timer* t : {timers.nextPhrase, timers.partAEnd, timers.partB, timers.partBEnd})
+        QCOMPARE(t->mode(), Mode::Off);
 }
 
 void TestSetup::labelsRoundToTheNearestSecond() {
@@ -340,60 +417,65 @@ void TestSetup::selectionMode() {
     QFETCH(QByteArray, mode);
     QFETCH(bool, random);
     QFETCH(QString, stored);
-    Window2* w = openSetup("#RandomSeqMode " + mode + "\n");
-    QCOMPARE(w->UseRandom->isChecked(), random);
-    QCOMPARE(w->StepThrough->isChecked(), !random);
-    QCOMPARE(Module1.RandomSeqMode, stored);
-    w->StepThrough->click();
-    QCOMPARE(Module1.RandomSeqMode, QStringLiteral("StepThrough"));
-    w->UseRandom->click();
-    QCOMPARE(Module1.RandomSeqMode, QStringLiteral("Random"));
+    writeSettings("#RandomSeqMode " + mode + "\n");
+    App app;
+    app.start();
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    QCOMPARE(ui.random->isChecked(), random);
+    QCOMPARE(ui.stepThrough->isChecked(), !random);
+    QCOMPARE(app.settings().mode, stored);
+    ui.stepThrough->click();
+    QCOMPARE(app.settings().mode, QStringLiteral("StepThrough"));
+    ui.random->click();
+    QCOMPARE(app.settings().mode, QStringLiteral("Random"));
 }
 
 void TestSetup::fontSizeKeywords_data() {
     QTest::addColumn<QByteArray>("keyword");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("textScale");
     QTest::newRow("upone") << QByteArray("upone") << "Up One"
-                           << "UpOne"
-                           << "Up One";
+                           << "UpOne";
     QTest::newRow("DOWNONE") << QByteArray("DOWNONE") << "Down One"
-                             << "DownOne"
-                             << "Down One";
+                             << "DownOne";
     QTest::newRow("Normal") << QByteArray("Normal") << "Normal"
-                            << "Normal"
                             << "Normal";
     QTest::newRow("leading space: unknown") << QByteArray(" UpOne") << "Normal"
-                                            << " UpOne"
-                                            << "";
+                                            << " UpOne";
 }
 
 void TestSetup::fontSizeKeywords() {
     QFETCH(QByteArray, keyword);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
-    QFETCH(QString, textScale);
-    Window2* w = openSetup("#MyFontSize " + keyword + "\n");
-    QCOMPARE(w->FontSize->currentText(), shown);
-    QCOMPARE(prefModule.MyFontSize, stored);
-    QCOMPARE(Module1.TextScale, textScale);
+    writeSettings("#MyFontSize " + keyword + "\n");
+    App app;
+    app.start();
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    QCOMPARE(ui.fontSize->currentText(), shown);
+    QCOMPARE(app.settings().fontSize, stored);
+    QCOMPARE(app.band()->look().fontSize, shown); // the band draws what the box shows
 }
 
 void TestSetup::choosingAFontSizeMovesTheFocusAway() {
-    Window2* w = openSetup(QByteArray());
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    w->FontSize->setFocus();
-    w->FontSize->setCurrentIndex(1);
-    QCOMPARE(prefModule.MyFontSize, QStringLiteral("UpOne"));
-    QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->ComboBox1));
-    w->FontSize->setCurrentIndex(2);
-    QCOMPARE(prefModule.MyFontSize, QStringLiteral("DownOne"));
+    SetupWindow w(loaded(QByteArray()));
+    QSignalSpy changed(&w, &SetupWindow::settingsChanged);
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ui.fontSize->setFocus();
+    ui.fontSize->setCurrentIndex(1);
+    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("UpOne"));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(ui.focusSink));
+    ui.fontSize->setCurrentIndex(2);
+    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("DownOne"));
     // A typed text that is no item leaves the keyword alone.
-    w->FontSize->setEditText(QStringLiteral("Huge"));
-    QCOMPARE(prefModule.MyFontSize, QStringLiteral("DownOne"));
+    ui.fontSize->setEditText(QStringLiteral("Huge"));
+    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("DownOne"));
 }
 
 void TestSetup::bold_data() {
@@ -410,43 +492,55 @@ void TestSetup::bold() {
     QFETCH(QByteArray, value);
     QFETCH(bool, ticked);
     QFETCH(QString, stored);
-    Window2* w = openSetup("#MyFontBold " + value + "\n");
-    QCOMPARE(w->MyBold->isChecked(), ticked);
-    QCOMPARE(prefModule.MyFontBold, stored);
-    w->MyBold->click();
-    QCOMPARE(prefModule.MyFontBold, ticked ? QStringLiteral("False") : QStringLiteral("True"));
+    writeSettings("#MyFontBold " + value + "\n");
+    App app;
+    app.start();
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    QCOMPARE(ui.bold->isChecked(), ticked);
+    QCOMPARE(app.settings().bold, stored);
+    ui.bold->click();
+    QCOMPARE(app.settings().bold, ticked ? QStringLiteral("False") : QStringLiteral("True"));
 }
 
 void TestSetup::textColour() {
-    Window2* w = openSetup("#RGBcolor 0,128,255\n");
-    QCOMPARE(Module1.myColor, QColor(0, 128, 255));
-    QCOMPARE(w->sampleColor(), QColor(0, 128, 255));
-    m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
-    w->TextColor->click();
-    QCOMPARE(m_os->fakeDialogs.log.last(), QStringLiteral("color: Select a Color"));
-    QCOMPARE(prefModule.RGBcolor, QStringLiteral("255,0,0"));
-    QCOMPARE(w->sampleColor(), QColor(255, 0, 0));
-    w->TextColor->click(); // cancelled
-    QCOMPARE(Module1.myColor, QColor(255, 0, 0));
-    QCOMPARE(prefModule.RGBcolor, QStringLiteral("255,0,0"));
-    delete w;
+    {
+        SetupWindow w(loaded("#RGBcolor 0,128,255\n"));
+        QSignalSpy changed(&w, &SetupWindow::settingsChanged);
+        SetupControls ui;
+        QVERIFY(ui.find(&w));
+        QCOMPARE(w.look().color, QColor(0, 128, 255));
+        QCOMPARE(ui.sampleColor(), QColor(0, 128, 255));
+        m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
+        ui.color->click();
+        QCOMPARE(m_os->fakeDialogs.log.last(), QStringLiteral("color: Select a Color"));
+        QCOMPARE(lastReported(changed).color, QStringLiteral("255,0,0"));
+        QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
+        ui.color->click(); // cancelled
+        QCOMPARE(w.look().color, QColor(255, 0, 0));
+        QCOMPARE(lastReported(changed).color, QStringLiteral("255,0,0"));
+    }
     // Components out of range are clamped.
-    QCOMPARE(openSetup("#RGBcolor 300,-5,x\n") ? Module1.myColor : QColor(), QColor(255, 0, 0));
+    SetupWindow w(loaded("#RGBcolor 300,-5,x\n"));
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    QCOMPARE(w.look().color, QColor(255, 0, 0));
+    QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
 }
 
 void TestSetup::doneEnablesStart() {
     App app;
-    app.Event_Open();
-    Window1* control = SingleInstance<Window1>::existing();
-    Window2* setup = SingleInstance<Window2>::existing();
+    app.start();
+    ControlWindow* control = app.controlWindow();
+    SetupWindow* setup = app.setupWindow();
     QVERIFY(!setup->isVisible());
-    QVERIFY(!control->MyRun->isEnabled());
-    control->Setup->click();
+    QVERIFY(!control->runButton()->isEnabled());
+    control->setupButton()->click();
     QVERIFY(setup->isVisible());
     QTest::keyClick(setup, Qt::Key_Return); // "Done" is the default button
-    QVERIFY(control->MyRun->isEnabled());
-    QCOMPARE(control->defaultButton(), control->MyRun);
-    QVERIFY(!control->Setup->isDefault());
+    QVERIFY(control->runButton()->isEnabled());
+    QCOMPARE(control->defaultButton(), control->runButton());
+    QVERIFY(!control->setupButton()->isDefault());
     QVERIFY(control->isVisible());
     QVERIFY(!setup->isVisible());
     QCOMPARE(setup->geometry().top(), -1000);
@@ -455,59 +549,74 @@ void TestSetup::doneEnablesStart() {
 
 void TestSetup::setupButtonPlacesTheWindow() {
     App app;
-    app.Event_Open();
-    Window1* control = SingleInstance<Window1>::existing();
-    Window2* setup = SingleInstance<Window2>::existing();
-    setup->FlashTimer->setMode(Mode::Multiple);
-    control->Setup->click();
-    QCOMPARE(setup->FlashTimer->mode(), Mode::Off);
+    app.start();
+    ControlWindow* control = app.controlWindow();
+    SetupWindow* setup = app.setupWindow();
+    CycleTimers timers;
+    QVERIFY(timers.find(app.cycle()));
+    timers.nextPhrase->setMode(Mode::Multiple);
+    control->setupButton()->click();
+    QCOMPARE(timers.nextPhrase->mode(), Mode::Off);
     QCOMPARE(setup->geometry().topLeft(), control->geometry().topLeft() + QPoint(20, 20));
     QVERIFY(setup->isVisible());
     // Closing it from the window manager works as "Done": it stays alive.
-    setup->close();
-    QCOMPARE(SingleInstance<Window2>::existing(), setup);
+    QVERIFY(!control->runButton()->isEnabled());
+    QVERIFY(!setup->close());
+    QCOMPARE(app.setupWindow(), setup);
     QVERIFY(!setup->isVisible());
+    QVERIFY(control->runButton()->isEnabled());
     // A quit with the setup window showing is not held up by it.
-    control->Setup->click();
+    control->setupButton()->click();
+    QVERIFY(setup->isVisible());
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, control, &QWidget::close);
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a guard
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(runUntilQuit(), 0);
     QCOMPARE(quitting.count(), 1);
 }
 
 void TestSetup::emptyTableAtStartUp() {
     QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
     App app;
-    app.Event_Open();
+    app.start();
     QCOMPARE(
         m_os->fakeDialogs.messages,
         QStringList{"There are no phrases loaded.  I will open the Phrase Maintenance window so that you can "
                     "add phrases."});
-    Maintenance* m = SingleInstance<Maintenance>::existing();
-    QVERIFY(m->isVisible());
-    QCOMPARE(m->geometry().topLeft(), QPoint(340, 47));
-    QCOMPARE(SingleInstance<Window2>::existing()->FlashTimer->mode(), Mode::Off);
-    QVERIFY(SingleInstance<Window1>::existing()->isVisible());
+    PhraseEditor* editor = app.existingPhraseEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry().topLeft(), QPoint(340, 47));
+    CycleTimers timers;
+    QVERIFY(timers.find(app.cycle()));
+    QCOMPARE(timers.nextPhrase->mode(), Mode::Off);
+    QVERIFY(app.controlWindow()->isVisible());
 }
 
 void TestSetup::orderPage() {
-    Window2* w = openSetup(QByteArray());
-    w->Kagi1->click();
+    SetupWindow w(loaded(QByteArray()));
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    ui.order->click();
     QCOMPARE(m_os->fakeDesktop.openedUrls, QList<QUrl>{QUrl(QStringLiteral(GLIMMORA_ORDER_URL))});
 }
 
 void TestSetup::overlayLookFollowsTheControls() {
-    Window2* w = openSetup("#MyFontBold True\n#MyFontSize Normal\n");
-    QCOMPARE(DrawCode::currentLook().fontSizeBox, QStringLiteral("Normal"));
-    QVERIFY(DrawCode::currentLook().bold);
-    w->FontSize->setCurrentIndex(1);
-    w->MyBold->setChecked(false);
-    QCOMPARE(DrawCode::currentLook().fontSizeBox, QStringLiteral("Up One"));
-    QVERIFY(!DrawCode::currentLook().bold);
-    // The settings values do not decide: the box does.
-    prefModule.MyFontSize = QStringLiteral("DownOne");
-    QCOMPARE(DrawCode::currentLook().fontSizeBox, QStringLiteral("Up One"));
+    writeSettings("#MyFontBold True\n#MyFontSize Normal\n#RGBcolor 0,128,255\n");
+    App app;
+    app.start();
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    const OverlayBand* band = app.band();
+    QCOMPARE(band->look(), (TextLook{QStringLiteral("Normal"), true, QColor(0, 128, 255)}));
+    ui.fontSize->setCurrentIndex(1);
+    ui.bold->setChecked(false);
+    m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
+    ui.color->click();
+    QCOMPARE(band->look(), (TextLook{QStringLiteral("Up One"), false, QColor(255, 0, 0)}));
+    // The box decides, not the stored keyword: a typed text is drawn as typed.
+    ui.fontSize->setEditText(QStringLiteral("Huge"));
+    QCOMPARE(app.settings().fontSize, QStringLiteral("UpOne"));
+    QCOMPARE(band->look().fontSize, QStringLiteral("Huge"));
 }
 
 QTEST_MAIN(TestSetup)

@@ -48,7 +48,8 @@ void App::start() {
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
-    m_cycle->setEditedTable([this]() -> const PhraseTable* { return m_editor ? &m_editor->table() : nullptr; });
+    m_cycle->setEditedTable(
+        [this]() -> const PhraseTable* { return m_editor ? &m_editor->table() : nullptr; });
     connect(m_cycle, &FlashCycle::showText, m_band, &OverlayBand::showText);
     connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
     settingsEdited(m_settings);
@@ -155,8 +156,9 @@ void App::writeSettings() {
     m_settingsWritten = true;
     const QString path = settingsFilePath();
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
-        platform::services().dialogs().message(nullptr, tr("The settings could not be saved to \"%1\": %2")
-                                                            .arg(QDir::toNativeSeparators(path), error));
+        platform::services().dialogs().message(
+            nullptr,
+            tr("The settings could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
 }
 
 bool App::quit() {

@@ -1,5 +1,7 @@
 #include "overlaylayout.h"
 
+#include "settings.h"
+
 namespace OverlayLayout {
 
 int scaleForWidth(int usableWidth) {
@@ -25,12 +27,9 @@ double baselineFromTop(int bandHeight, int usableHeight) {
 }
 
 int fontStep(const QString& fontSizeBoxText, int scale) {
-    if (fontSizeBoxText.compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
-        return scale;
-    if (fontSizeBoxText.compare(QLatin1String("Up One"), Qt::CaseInsensitive) == 0)
-        return scale + 1;
-    if (fontSizeBoxText.compare(QLatin1String("Down One"), Qt::CaseInsensitive) == 0)
-        return scale - 1;
+    for (const FontSizeKeyword& size : kFontSizes)
+        if (isKeyword(fontSizeBoxText, size.shown))
+            return scale + size.offset;
     return 0;
 }
 

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-bool isKeyword(QStringView text, QLatin1StringView keyword)
-{
+bool isKeyword(QStringView text, QLatin1StringView keyword) {
     return text.compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
-QList<Directive> parseDirectives(QByteArrayView bytes)
-{
+QList<Directive> parseDirectives(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     const QString text = QString::fromUtf8(bytes);
@@ -33,19 +31,18 @@ QList<Directive> parseDirectives(QByteArrayView bytes)
         const qsizetype space = line.indexOf(u' ');
         if (space < 0)
             continue;
-        out.append(Directive{line.sliced(1, space - 1).toString().toLower(), line.sliced(space + 1).toString()});
+        out.append(
+            Directive{line.sliced(1, space - 1).toString().toLower(), line.sliced(space + 1).toString()});
     }
     return out;
 }
 
-QString directiveField(const QString& text, int n)
-{
+QString directiveField(const QString& text, int n) {
     const QStringList fields = text.split(u',');
     return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
 }
 
-int directiveNumber(const QString& field)
-{
+int directiveNumber(const QString& field) {
     qsizetype i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == u'-' || field[i] == u'+')) {
@@ -66,28 +63,24 @@ int directiveNumber(const QString& field)
     return int(std::min<qint64>(value, std::numeric_limits<int>::max()));
 }
 
-int fontSizeIndex(QStringView stored)
-{
+int fontSizeIndex(QStringView stored) {
     for (size_t i = 0; i < kFontSizes.size(); ++i)
         if (isKeyword(stored, kFontSizes[i].stored))
             return int(i);
     return -1;
 }
 
-int leastPeriod(int partATime, int partBTime)
-{
+int leastPeriod(int partATime, int partBTime) {
     return partATime + partBTime + kClearAfterPartB;
 }
 
 namespace {
 
-QString number(int value)
-{
+QString number(int value) {
     return QString::number(value);
 }
 
-int firstNumber(const QString& value)
-{
+int firstNumber(const QString& value) {
     return directiveNumber(directiveField(value, 1));
 }
 
@@ -112,7 +105,8 @@ const DirectiveRule kRules[] = {
          s.windowTop = directiveNumber(directiveField(v, 1));
          s.windowLeft = directiveNumber(directiveField(v, 2));
      },
-     keepAsRead, [](const Settings& s) -> QString { return number(s.windowTop) + u',' + number(s.windowLeft); }},
+     keepAsRead,
+     [](const Settings& s) -> QString { return number(s.windowTop) + u',' + number(s.windowLeft); }},
     {QLatin1StringView("AOnscreenTime"), QLatin1StringView("5000"),
      [](Settings& s, const QString& v) { s.partATime = firstNumber(v); },
      [](Settings& s) { s.partATime = std::clamp(s.partATime, kShortestOnScreen, kLongestOnScreen); },
@@ -135,8 +129,9 @@ const DirectiveRule kRules[] = {
              s.mode = QStringLiteral("StepThrough");
      },
      [](const Settings& s) { return s.mode; }},
-    {QLatin1StringView("RGBcolor"), QLatin1StringView("0,0,0"), [](Settings& s, const QString& v) { s.color = v; },
-     keepAsRead, [](const Settings& s) { return s.color; }},
+    {QLatin1StringView("RGBcolor"), QLatin1StringView("0,0,0"),
+     [](Settings& s, const QString& v) { s.color = v; }, keepAsRead,
+     [](const Settings& s) { return s.color; }},
     {QLatin1StringView("MyFontBold"), QLatin1StringView("True"),
      [](Settings& s, const QString& v) { s.bold = directiveField(v, 1); },
      [](Settings& s) {
@@ -157,34 +152,29 @@ const DirectiveRule kRules[] = {
 
 } // namespace
 
-Settings Settings::defaults()
-{
+Settings Settings::defaults() {
     Settings s;
     for (const DirectiveRule& rule : kRules)
         rule.read(s, rule.firstStart);
     return s;
 }
 
-SelectionMode Settings::selectionMode() const
-{
+SelectionMode Settings::selectionMode() const {
     return isKeyword(mode, QLatin1StringView("Random")) ? SelectionMode::Random : SelectionMode::StepThrough;
 }
 
-bool Settings::isBold() const
-{
+bool Settings::isBold() const {
     return isKeyword(bold, QLatin1StringView("True"));
 }
 
-std::array<int, 3> Settings::rgb() const
-{
+std::array<int, 3> Settings::rgb() const {
     std::array<int, 3> out{};
     for (int i = 0; i < 3; ++i)
         out[size_t(i)] = std::clamp(directiveNumber(directiveField(color, i + 1)), 0, 255);
     return out;
 }
 
-void applyDirectives(const QList<Directive>& directives, Settings& settings)
-{
+void applyDirectives(const QList<Directive>& directives, Settings& settings) {
     for (const Directive& d : directives) {
         for (const DirectiveRule& rule : kRules) {
             if (isKeyword(d.name, rule.name)) {
@@ -195,29 +185,25 @@ void applyDirectives(const QList<Directive>& directives, Settings& settings)
     }
 }
 
-QByteArray serializeSettings(const Settings& settings)
-{
+QByteArray serializeSettings(const Settings& settings) {
     QString out;
     for (const DirectiveRule& rule : kRules)
         out += u'#' + rule.name + u' ' + rule.write(settings) + u'\n';
     return out.toUtf8();
 }
 
-Settings settled(Settings settings)
-{
+Settings settled(Settings settings) {
     for (const DirectiveRule& rule : kRules)
         rule.settle(settings);
     return settings;
 }
 
-Settings withPeriodRule(Settings settings)
-{
+Settings withPeriodRule(Settings settings) {
     settings.period = std::max(settings.period, leastPeriod(settings.partATime, settings.partBTime));
     return settings;
 }
 
-Settings readSettingsFile(const QString& path)
-{
+Settings readSettingsFile(const QString& path) {
     QByteArray bytes;
     if (path.isEmpty() || !readWholeFile(path, bytes).isEmpty())
         return Settings::defaults();
@@ -226,7 +212,6 @@ Settings readSettingsFile(const QString& path)
     return settings;
 }
 
-QString writeSettingsFile(const QString& path, const Settings& settings)
-{
+QString writeSettingsFile(const QString& path, const Settings& settings) {
     return writeFileAtomically(path, serializeSettings(settings));
 }

@@ -33,15 +33,17 @@ int directiveNumber(const QString& field);
 
 enum class SelectionMode { Random, StepThrough };
 
-// The font-size steps: as stored in the file, as the setup window shows them.
+// The font-size steps: as stored in the file, as the setup window shows them,
+// and how many text size steps each adds to the screen's own.
 struct FontSizeKeyword {
     QLatin1StringView stored;
     QLatin1StringView shown;
+    int offset;
 };
 inline constexpr std::array<FontSizeKeyword, 3> kFontSizes{{
-    {QLatin1StringView("Normal"), QLatin1StringView("Normal")},
-    {QLatin1StringView("UpOne"), QLatin1StringView("Up One")},
-    {QLatin1StringView("DownOne"), QLatin1StringView("Down One")},
+    {QLatin1StringView("Normal"), QLatin1StringView("Normal"), 0},
+    {QLatin1StringView("UpOne"), QLatin1StringView("Up One"), 1},
+    {QLatin1StringView("DownOne"), QLatin1StringView("Down One"), -1},
 }};
 // The index in kFontSizes of a stored keyword (ignoring case), -1 for any other text.
 int fontSizeIndex(QStringView stored);
@@ -59,15 +61,15 @@ int leastPeriod(int partATime, int partBTime);
 // Everything the settings file "glimmora3.txt" holds. Texts are kept as read
 // (keywords are compared ignoring case) and written back as held.
 struct Settings {
-    int windowTop = 0;  // the control window's content area, screen pixels
+    int windowTop = 0; // the control window's content area, screen pixels
     int windowLeft = 0;
-    int partATime = 0;  // ms Part A stays on screen
-    int partBTime = 0;  // ms Part B stays on screen
-    int period = 0;     // ms from one Part A to the next
-    QString mode;       // "Random" or "StepThrough"
-    QString color;      // "r,g,b", each 0 to 255
-    QString bold;       // "True" or "False"
-    QString fontSize;   // "Normal", "UpOne" or "DownOne"
+    int partATime = 0; // ms Part A stays on screen
+    int partBTime = 0; // ms Part B stays on screen
+    int period = 0;    // ms from one Part A to the next
+    QString mode;      // "Random" or "StepThrough"
+    QString color;     // "r,g,b", each 0 to 255
+    QString bold;      // "True" or "False"
+    QString fontSize;  // "Normal", "UpOne" or "DownOne"
 
     // The values of a first start, when there is no file to read.
     static Settings defaults();

@@ -5,8 +5,7 @@
 using Mode = platform::Timer::Mode;
 
 FlashCycle::FlashCycle(const TimerFactory& makeTimer, QRandomGenerator random, QObject* parent)
-    : QObject(parent), m_random(random)
-{
+    : QObject(parent), m_random(random) {
     const auto timer = [&](const char* name, int period, void (FlashCycle::*action)()) {
         platform::Timer* t = makeTimer(this);
         t->setObjectName(QLatin1String(name));
@@ -20,16 +19,14 @@ FlashCycle::FlashCycle(const TimerFactory& makeTimer, QRandomGenerator random, Q
     m_partBEnd = timer("partBEndTimer", 2000, &FlashCycle::endPartB);
 }
 
-void FlashCycle::setTimes(int partATime, int partBTime, int period)
-{
+void FlashCycle::setTimes(int partATime, int partBTime, int period) {
     m_partAEnd->setPeriod(partATime);
     m_partBEnd->setPeriod(partBTime);
     m_period = period;
     m_nextPhrase->setPeriod(period);
 }
 
-void FlashCycle::start()
-{
+void FlashCycle::start() {
     m_position = -1;
     m_lastRow = m_phrases.size() - 1;
     m_nextPhrase->setPeriod(kFirstPhraseDelay);
@@ -37,23 +34,20 @@ void FlashCycle::start()
     setState(RunState::Running);
 }
 
-void FlashCycle::stop()
-{
+void FlashCycle::stop() {
     m_nextPhrase->setMode(Mode::Off);
     emit hideText();
     setState(RunState::Stopped);
 }
 
-void FlashCycle::pause()
-{
+void FlashCycle::pause() {
     if (m_state != RunState::Running)
         return;
     m_nextPhrase->setMode(Mode::Off);
     setState(RunState::Paused);
 }
 
-void FlashCycle::resume()
-{
+void FlashCycle::resume() {
     if (m_state != RunState::Paused)
         return;
     // The table being edited, when there is one, is what the user sees now.
@@ -65,13 +59,11 @@ void FlashCycle::resume()
     setState(RunState::Running);
 }
 
-void FlashCycle::holdFlashes()
-{
+void FlashCycle::holdFlashes() {
     m_nextPhrase->setMode(Mode::Off);
 }
 
-std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table)
-{
+std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
     m_position += 1;
     if (m_position > m_lastRow) {
         m_position = 0;
@@ -90,15 +82,13 @@ std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table)
     return row;
 }
 
-void FlashCycle::nextPhrase()
-{
+void FlashCycle::nextPhrase() {
     m_nextPhrase->setPeriod(m_period);
     if (const std::optional<qsizetype> row = nextRow(m_phrases))
         showPhrase(m_phrases, *row);
 }
 
-void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row)
-{
+void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row) {
     m_partB = table.partB(row).toString();
     // What is left of the phrase before must not show its Part B, or clear
     // the band, in the middle of this one.
@@ -108,25 +98,21 @@ void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row)
     emit showText(table.partA(row).toString());
 }
 
-void FlashCycle::endPartA()
-{
+void FlashCycle::endPartA() {
     emit hideText();
     m_partBStart->setMode(Mode::Single);
 }
 
-void FlashCycle::startPartB()
-{
+void FlashCycle::startPartB() {
     m_partBEnd->setMode(Mode::Single);
     emit showText(m_partB);
 }
 
-void FlashCycle::endPartB()
-{
+void FlashCycle::endPartB() {
     emit hideText();
 }
 
-void FlashCycle::setState(RunState state)
-{
+void FlashCycle::setState(RunState state) {
     if (state == m_state)
         return;
     m_state = state;

@@ -4,13 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-template <typename W> void makeBold(W* widget) {
+void makeBold(QWidget* widget) {
     QFont f = widget->font();
     f.setBold(true);
     widget->setFont(f);
 }
-} // namespace
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* b = new QPushButton(caption, parent);

@@ -19,5 +19,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   Qt::Alignment horizontal, bool bold);
 
+// Makes a control's caption bold.
+void makeBold(QWidget* widget);
+
 // A horizontal separator line.
 QFrame* makeSeparator(QWidget* parent, const char* name, const QRect& geometry);

@@ -64,9 +64,9 @@ void OverlayBand::redraw() {
     {
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        paintPhrase(painter, m_text, m_look,
-                    BandCanvas{width(), height(), m_screen.height(),
-                               OverlayLayout::scaleForWidth(m_screen.width())});
+        paintPhrase(
+            painter, m_text, m_look,
+            BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
     }
     m_frame = frame;
     if (!m_translucent)
@@ -101,8 +101,9 @@ void OverlayBand::prepareText() {
     // done ahead, the first phrase of a run shows on time.
     QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    paintPhrase(painter, QStringLiteral("Ag"), m_look,
-                BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
+    paintPhrase(
+        painter, QStringLiteral("Ag"), m_look,
+        BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
 }
 
 void OverlayBand::shapeToFrame() {

@@ -54,7 +54,8 @@ PhraseEditor::PhraseEditor()
     makeSeparator(this, "separator", QRect(22, 323, 580, 10));
     QPushButton* save = makeButton(this, "saveButton", tr("Save File"), QRect(174, 345, 80, 20));
     QPushButton* clear = makeButton(this, "clearButton", tr("Clear Table"), QRect(285, 345, 125, 20));
-    QPushButton* builtIn = makeButton(this, "defaultListButton", tr("Use Default List"), QRect(437, 345, 125, 20));
+    QPushButton* builtIn =
+        makeButton(this, "defaultListButton", tr("Use Default List"), QRect(437, 345, 125, 20));
     makeLabel(this, "partAFieldTitle", tr("Part A"), QRect(18, 225, 290, 20), Qt::AlignHCenter, true);
     makeLabel(this, "partAColumnTitle", tr("Part A"), QRect(20, 15, 292, 20), Qt::AlignHCenter, true);
     makeLabel(this, "partBColumnTitle", tr("Part B"), QRect(312, 15, 290, 20), Qt::AlignHCenter, true);

@@ -44,12 +44,6 @@ QSlider* makeSlider(QWidget* parent, const char* name, const QRect& geometry, in
     return s;
 }
 
-void makeBold(QWidget* widget) {
-    QFont f = widget->font();
-    f.setBold(true);
-    widget->setFont(f);
-}
-
 } // namespace
 
 QString secondsLabel(int milliseconds) {
@@ -195,8 +189,7 @@ void SetupWindow::chooseColor() {
     if (const auto chosen = platform::services().dialogs().pickColor(this, m_color, tr("Select a Color")))
         m_color = *chosen;
     showColor();
-    m_settings.color =
-        QStringLiteral("%1,%2,%3").arg(m_color.red()).arg(m_color.green()).arg(m_color.blue());
+    m_settings.color = QStringLiteral("%1,%2,%3").arg(m_color.red()).arg(m_color.green()).arg(m_color.blue());
     report(true);
 }
 

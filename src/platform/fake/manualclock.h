@@ -46,9 +46,6 @@ public:
     int period() const override { return m_period; }
     void setPeriod(int milliseconds) override;
 
-    // When the timer fires next (only meaningful while it is not off).
-    qint64 dueAt() const { return m_due; }
-
 private:
     friend class ManualClock;
     void arm();
