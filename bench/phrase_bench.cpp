@@ -13,8 +13,8 @@
 // mode did its work, 1 when it failed (with the reason on standard error),
 // 2 on a usage error.
 
-#include "phrasefile.h"
 #include "gui/phrases/phraseeditor.h"
+#include "phrasefile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
