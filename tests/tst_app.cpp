@@ -5,6 +5,7 @@
 #include "gui/phrases/phraseeditor.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/setup/setupwindow.h"
+#include "gui/shell/menubars.h"
 #include "overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 #include "platform/timer.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -181,7 +183,7 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
     startUp();
     QVERIFY(control());
     QVERIFY(control()->isVisible());
-    QCOMPARE(control()->geometry(), QRect(10, 70, 331, 64));
+    QCOMPARE(control()->geometry().topLeft(), QPoint(10, 70));
     QCOMPARE(control()->windowTitle(), QStringLiteral("Glimmora"));
     QList<QWidget*> visible;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -193,7 +195,15 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
 void TestApp::controlWindowLayout() {
     startUp();
     ControlWindow* w = control();
-    QCOMPARE(w->size(), QSize(331, 64));
+    // The content keeps its size below the menu bar; the window is as wide as the bar.
+    const int bar = menuBarHeight(w);
+    QVERIFY(bar > 0);
+    QCOMPARE(w->height(), 64 + bar);
+    QVERIFY(w->width() >= 331);
+    const auto* menus = w->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    QCOMPARE(menus->geometry(), QRect(0, 0, w->width(), bar));
+    for (QAction* title : menus->actions())
+        QVERIFY2(w->rect().contains(menus->actionGeometry(title)), qPrintable(title->text())); // none hidden
     QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
     QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -209,7 +219,7 @@ void TestApp::controlWindowLayout() {
     for (const Expected& e : buttons) {
         QVERIFY2(e.button, e.caption);
         QCOMPARE(e.button->parentWidget(), static_cast<QWidget*>(w));
-        QCOMPARE(e.button->geometry(), e.geometry);
+        QCOMPARE(e.button->geometry(), e.geometry.translated(0, bar));
         QCOMPARE(e.button->text(), QLatin1String(e.caption));
         QVERIFY(e.button->font().bold());
     }
@@ -271,7 +281,8 @@ void TestApp::controlWindowOpensWhereItCanBeReached_data() {
     QTest::newRow("saved place on screen") << true << QPoint(300, 200) << none << QPoint(300, 200);
     QTest::newRow("on a screen to the left") << true << QPoint(-900, -100) << left << QPoint(-900, -100);
     QTest::newRow("that screen unplugged") << true << QPoint(-900, -100) << none << QPoint(4, 30);
-    QTest::newRow("far below right") << true << QPoint(99999999, 99999999) << none << QPoint(945, 710);
+    // (The window's bottom right corner then lies 4 pixels inside the screen's.)
+    QTest::newRow("far below right") << true << QPoint(99999999, 99999999) << none << QPoint(1276, 774);
     QTest::newRow("far above left") << true << QPoint(-5000, -5000) << none << QPoint(4, 30);
     QTest::newRow("no position line: 0,0") << false << QPoint() << none << QPoint(4, 30);
 }
@@ -290,7 +301,12 @@ void TestApp::controlWindowOpensWhereItCanBeReached() {
     writePreferencesFile(QStringLiteral("glimmora3.txt"), file);
     m_os->fakeScreen.otherScreens = otherScreens;
     startUp();
-    QCOMPARE(control()->geometry(), QRect(placed, QSize(331, 64)));
+    const QRect at = control()->geometry();
+    if (saved.x() > 1280)
+        QCOMPARE(at.bottomRight() + QPoint(1, 1), placed);
+    else
+        QCOMPARE(at.topLeft(), placed);
+    placed = at.topLeft();
     // The setup window opens beside it, and the place it took is what is saved at quit.
     QCOMPARE(m_app->setupWindow()->x(), placed.x() + 20);
     m_app.reset();

@@ -1,24 +1,88 @@
 #include "app.h"
 
 #include "flash/flashcycle.h"
+#include "gui/common/commands.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
+#include "gui/shell/helpprinter.h"
+#include "gui/shell/menubars.h"
 #include "overlaylayout.h"
 #include "platform/services.h"
 #include "windowplacement.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
 // Where the phrase editor opens, and how far right of and below the control
 // window the setup window opens.
 constexpr QPoint kEditorPlace{340, 47};
+constexpr QPoint kEditorShownPlace{50, 110}; // where "Flash Text" > "Show" puts it
 constexpr int kSetupOffset = 20;
+
+void bringToFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The Edit menu's items act on the text control that has the focus: an entry
+// field, a cell being edited, the help text.
+template <typename T> bool edit(T* text, const QString& name, bool readOnly) {
+    if (name == QLatin1String("EditCopy"))
+        text->copy();
+    else if (name == QLatin1String("EditSelectAll"))
+        text->selectAll();
+    else if (readOnly)
+        return true;
+    else if (name == QLatin1String("EditUndo"))
+        text->undo();
+    else if (name == QLatin1String("EditCut"))
+        text->cut();
+    else if (name == QLatin1String("EditPaste"))
+        text->paste();
+    else
+        return false;
+    return true;
+}
+
+// A multi-line text: "Delete" removes the selection.
+template <typename T> bool editDocument(T* text, const QString& name) {
+    if (name == QLatin1String("EditClear")) {
+        if (!text->isReadOnly())
+            text->textCursor().removeSelectedText();
+        return true;
+    }
+    return edit(text, name, text->isReadOnly());
+}
+
+bool editFocusedText(const QString& name) {
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        if (name == QLatin1String("EditClear")) {
+            if (!line->isReadOnly() && line->hasSelectedText())
+                line->del();
+            return true;
+        }
+        return edit(line, name, line->isReadOnly());
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focused))
+        return editDocument(text, name);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
+        return editDocument(text, name);
+    return false;
+}
+
 } // namespace
 
 App::App() {
@@ -27,6 +91,10 @@ App::App() {
 
 App::~App() {
     writeSettings();
+    delete m_help;
+    delete m_about;
+    delete m_selfTest;
+    delete m_systemBar;
     delete m_control;
     delete m_editor;
     delete m_setup;
@@ -40,6 +108,7 @@ QString App::settingsFilePath() {
 void App::start() {
     m_started = true;
     platform::Services& os = platform::services();
+    installMenus();
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
     m_settings = settled(readSettingsFile(settingsFilePath()));
@@ -55,6 +124,7 @@ void App::start() {
     settingsEdited(m_settings);
 
     m_setup = new SetupWindow(m_settings);
+    giveMainBar(m_setup);
     moveOutOfSight(m_setup, m_settings.windowLeft + kSetupOffset);
     m_band->setLook(m_setup->look());
     connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
@@ -74,6 +144,7 @@ void App::start() {
     m_band->hideText();
 
     m_control = new ControlWindow;
+    giveMainBar(m_control);
     // The saved place is the content area's top-left corner. Where the title
     // bar could not be reached there (a monitor since unplugged, a hand-edited
     // file), the window comes onto the main screen, and that place is kept.
@@ -117,10 +188,97 @@ void App::createBand() {
 PhraseEditor* App::phraseEditor() {
     if (!m_editor) {
         m_editor = new PhraseEditor;
+        giveMainBar(m_editor);
         m_editor->load();
         connect(m_editor, &PhraseEditor::tableHandedOver, m_cycle, &FlashCycle::setPhrases);
     }
     return m_editor;
+}
+
+void App::installMenus() {
+    m_mainMenus = new MenuBarActions(mainMenuBar(), this);
+    m_helpMenus = new MenuBarActions(helpMenuBar(), this);
+    for (MenuBarActions* menus : {m_mainMenus, m_helpMenus})
+        connect(menus, &MenuBarActions::commandChosen, this, &App::runCommand);
+    if (menuBarIsSystemWide())
+        m_systemBar = m_mainMenus->createBar();
+    // The application's own commands, in this order.
+    addCommand(QStringLiteral("PhrasesShow"), [this] {
+        showPhraseEditor();
+        return true;
+    });
+    addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
+        if (!m_selfTest) {
+            m_selfTest = new SelfTestWindow;
+            giveMainBar(m_selfTest);
+            // The update check comes here; until then the window just closes.
+            connect(m_selfTest, &SelfTestWindow::checkRequested, m_selfTest, &QWidget::close);
+        }
+        bringToFront(m_selfTest);
+        return true;
+    });
+    addCommand(QStringLiteral("HelpAbout"), [this] {
+        if (!m_about) {
+            m_about = new AboutBox;
+            giveMainBar(m_about);
+        }
+        bringToFront(m_about);
+        return true;
+    });
+    addCommand(QStringLiteral("HelpShow"), [this] {
+        bringToFront(m_help ? m_help.data() : createHelpWindow());
+        return true;
+    });
+    addCommand(QStringLiteral("FilePrintHelp"), [this] {
+        printHelp();
+        return true;
+    });
+}
+
+void App::addCommand(const QString& name, std::function<bool()> handler) {
+    m_commands.append({name, std::move(handler)});
+}
+
+bool App::runCommand(const QString& name) {
+    if (const CommandHandlers* own = CommandHandlers::of(QApplication::activeWindow()); own && own->run(name))
+        return true;
+    for (const auto& [command, handler] : m_commands)
+        if (command == name)
+            return handler();
+    if (name == QLatin1String("FileQuit"))
+        return quit();
+    return editFocusedText(name);
+}
+
+void App::giveMainBar(QWidget* window) {
+    if (!menuBarIsSystemWide())
+        showMenuBar(window, m_mainMenus->createBar());
+}
+
+HelpWindow* App::createHelpWindow() {
+    m_help = new HelpWindow;
+    showMenuBar(m_help, m_helpMenus->createBar());
+    connect(m_help, &HelpWindow::printRequested, this, &App::printHelp);
+    return m_help;
+}
+
+void App::showPhraseEditor() {
+    // No further phrase while the table is being edited; the run's buttons stay as they are.
+    m_cycle->holdFlashes();
+    PhraseEditor* editor = phraseEditor();
+    placeWindow(editor, kEditorShownPlace.x(), kEditorShownPlace.y());
+    bringToFront(editor);
+}
+
+void App::printHelp() {
+    // One time stamp for every page, taken before the dialog.
+    const QString stamp = printStamp(QDateTime::currentDateTime());
+    // The help window is made for its text when it is not open.
+    HelpWindow* help = m_help ? m_help.data() : createHelpWindow();
+    QPrinter printer(QPrinter::HighResolution);
+    if (platform::services().dialogs().print(QApplication::activeWindow(), printer))
+        printHelpPages(printer, *help->document(), stamp);
+    help->close();
 }
 
 void App::showSetup() {
@@ -162,6 +320,8 @@ void App::writeSettings() {
 }
 
 bool App::quit() {
+    if (m_quitting)
+        return true;
     // The remaining windows are closed first, each running its own close
     // handling. One that refuses (its table could not be saved) stops the quit.
     // The setup window holds nothing to save and lives until the end.
@@ -172,6 +332,7 @@ bool App::quit() {
     }
     if (!allClosed)
         return false;
+    m_quitting = true;
     m_band->allowClosing();
     m_setup->allowClosing();
     QCoreApplication::quit();

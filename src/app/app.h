@@ -2,13 +2,22 @@
 
 #include "gui/control/controlwindow.h"
 #include "gui/phrases/phraseeditor.h"
+#include "gui/shell/aboutbox.h"
+#include "gui/shell/helpwindow.h"
+#include "gui/shell/selftestwindow.h"
 #include "settings.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
+
 class FlashCycle;
+class MenuBarActions;
 class OverlayBand;
+class QMenuBar;
 class SetupWindow;
 
 // The application: creates the run and the windows and connects them, owns
@@ -35,6 +44,18 @@ public:
     PhraseEditor* phraseEditor();
     PhraseEditor* existingPhraseEditor() const { return m_editor; }
 
+    // Runs a menu command by its item's name: the frontmost window's own
+    // handler first, then the application's. False when nothing handled it.
+    bool runCommand(const QString& name);
+
+    // The shell's windows: each exists at most once; showing one that
+    // exists brings it to the front.
+    HelpWindow* helpWindow() const { return m_help; }
+    AboutBox* aboutBox() const { return m_about; }
+    SelfTestWindow* selfTestWindow() const { return m_selfTest; }
+    MenuBarActions* mainMenus() const { return m_mainMenus; }
+    MenuBarActions* helpMenus() const { return m_helpMenus; }
+
     ControlWindow* controlWindow() const { return m_control; }
     SetupWindow* setupWindow() const { return m_setup; }
     OverlayBand* band() const { return m_band; }
@@ -45,6 +66,12 @@ public:
     static QString settingsFilePath();
 
 private:
+    void installMenus();
+    void addCommand(const QString& name, std::function<bool()> handler);
+    void giveMainBar(QWidget* window);
+    HelpWindow* createHelpWindow();
+    void showPhraseEditor();
+    void printHelp();
     void createBand();
     void showSetup();
     void leaveSetup();
@@ -60,4 +87,13 @@ private:
     SetupWindow* m_setup = nullptr;
     QPointer<ControlWindow> m_control;
     QPointer<PhraseEditor> m_editor;
+    QPointer<HelpWindow> m_help;
+    QPointer<AboutBox> m_about;
+    QPointer<SelfTestWindow> m_selfTest;
+    MenuBarActions* m_mainMenus = nullptr;
+    MenuBarActions* m_helpMenus = nullptr;
+    QMenuBar* m_systemBar = nullptr; // the one bar for all windows, where the system has one
+    // The application's command handlers, in the order they were registered.
+    QList<std::pair<QString, std::function<bool()>>> m_commands;
+    bool m_quitting = false;
 };

@@ -19,13 +19,14 @@ read -r x y _ _ < <(window_geometry "$win")
 [ "$x $y" = "40 100" ] || fail "control window at $x,$y, expected the saved 40,100"
 
 # Setup shows the setup window 20 pixels right of and below the control window.
-click_in "$win" 271 30
+bar=$(bar_height "$win" 64)
+click_in "$win" 271 $((30 + bar))
 setup=$(wait_for_window "Glimmora Setup")
 read -r sx sy sw sh < <(window_geometry "$setup")
-[ "$sx $sy $sw $sh" = "60 120 335 465" ] || fail "setup window at $sx $sy ${sw}x$sh"
+[ "$sx $sy $sh" = "60 120 $((465 + bar))" ] && ((sw >= 335)) || fail "setup window at $sx $sy ${sw}x$sh"
 shot=$(screenshot setup.png)
 # 1500 ms shows as "2 sec" (OCR may read the s as a 5).
-label=$(ocr "$shot" $((sx + 217)) $((sy + 20)) 60 20)
+label=$(ocr "$shot" $((sx + 217)) $((sy + bar + 20)) 60 20)
 [[ "$label" =~ ^2\ [s5]ec$ ]] || fail "Part A time label reads '$label'"
 xdotool key Return # "Done"
 wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
@@ -35,7 +36,7 @@ band=$(overlay_id)
 is_unmapped "$band" || fail "the band shows before Start"
 
 # Start: Part A 100 ms later, for 1.5 s; Part B 1 s after that, for 1.5 s.
-click_in "$win" 60 30
+click_in "$win" 60 $((30 + bar))
 t0=$(now_ms)
 wait_until 5 is_viewable "$band" || fail "Part A did not show"
 shown_a=$(($(now_ms) - t0))
@@ -63,7 +64,7 @@ other=$(wait_for_window xmessage)
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || xdotool windowfocus --sync "$other"
 # The Pause/Continue caption on a screenshot taken earlier.
 caption_on() {
-    ocr "$1" $((x + 125)) $((y + 20)) 80 20 | tr -dc 'A-Za-z'
+    ocr "$1" $((x + 125)) $((y + bar + 20)) 80 20 | tr -dc 'A-Za-z'
 }
 before=$(caption_on "$(screenshot caption-0.png)")
 [ "$before" = "Pause" ] || fail "the button reads '$before' during the run"

@@ -157,3 +157,23 @@ is_unmapped() {
 overlay_id() {
     xdotool search --name '^Glimmora overlay$' 2>/dev/null | head -n 1
 }
+
+# The height of the menu bar above a window's content: the window's height
+# less the height its content is given.
+bar_height() {
+    local _x _y _w h
+    read -r _x _y _w h < <(window_geometry "$1")
+    echo $((h - $2))
+}
+
+# click_word WORD: clicks the middle of the first place on the screen where
+# OCR reads WORD (menu titles and items, as a user finds them by eye).
+click_word() {
+    local shot="$E2E_TMP/ocr.png" pos
+    import -window root "$shot"
+    pos=$(convert "$shot" -scale 200% png:- | tesseract stdin - tsv 2>/dev/null |
+        awk -F'\t' -v w="$1" 'NR > 1 && $12 == w { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
+    [ -n "$pos" ] || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove $pos click 1
+}

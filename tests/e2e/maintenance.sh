@@ -14,33 +14,34 @@ start_app "$BIN"
 
 # Start-up stops at the message about the empty table.
 box=$(wait_for_window Glimmora)
-read -r _ _ bw bh < <(window_geometry "$box")
-[ "$bw x $bh" != "331 x 64" ] || fail "the control window showed before the message about the empty table"
+xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q DIALOG ||
+    fail "the control window showed before the message about the empty table"
 screenshot empty-table-message.png >/dev/null
 xdotool windowactivate --sync "$box" key Return
 message_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
 wait_until 10 message_gone || fail "the message did not close"
 win=$(wait_for_window Glimmora)
-read -r _ _ bw bh < <(window_geometry "$win")
-[ "$bw x $bh" = "331 x 64" ] || fail "the control window is ${bw}x$bh"
+bar=$(bar_height "$win" 64)
+((bar >= 15 && bar <= 40)) || fail "the control window's menu bar is $bar pixels high"
 table=$(wait_for_window "Flash Text Maintenance")
 read -r x y w h < <(window_geometry "$table")
-[ "$x $y $w $h" = "340 47 622 385" ] || fail "maintenance window at $x $y ${w}x$h, expected 340 47 622x385"
+[ "$x $y $w $h" = "340 47 622 $((385 + bar))" ] ||
+    fail "maintenance window at $x $y ${w}x$h, expected 340 47 622x$((385 + bar))"
 
-click_in "$table" 160 258   # the Part A field
+click_in "$table" 160 $((258 + bar))   # the Part A field
 xdotool type --delay 20 "Spain"
-click_in "$table" 450 258   # the Part B field
+click_in "$table" 450 $((258 + bar))   # the Part B field
 xdotool type --delay 20 "Madrid"
 xdotool key Return          # "Add Row" is now the default button
 sleep 0.5
 shot=$(screenshot maintenance.png)
-rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + 205)) +repage -scale 400% -colorspace Gray -threshold 60% png:- |
+rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + bar + 205)) +repage -scale 400% -colorspace Gray -threshold 60% png:- |
     tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9')
 [ "$rows" = "1" ] || fail "the row count reads '$rows' after adding one row"
 
 # Double-click the Part B cell and retype it, then close the window without
 # pressing Return: what was typed is kept.
-click_in "$table" 456 45
+click_in "$table" 456 $((45 + bar))
 xdotool click --repeat 2 --delay 80 1
 sleep 0.5
 xdotool key ctrl+a

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up as a user sees it: only the control window "Glimmora" appears, at
-# its default place and size; closing it ends the program cleanly.
+# its default place and size, with its menu bar; closing it ends the program cleanly.
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: startup.sh path/to/glimmora}
 
@@ -17,7 +17,9 @@ titles=$(managed_titles)
 
 read -r x y w h < <(window_geometry "$win")
 [ "$x $y" = "10 70" ] || fail "control window at $x,$y, expected 10,70"
-[ "$w $h" = "331 64" ] || fail "control window is ${w}x${h}, expected 331x64"
+# The content, 331 x 64, below the menu bar; the window as wide as the bar.
+bar=$(bar_height "$win" 64)
+((bar >= 15 && bar <= 40 && w >= 331)) || fail "control window is ${w}x${h}: no room for its menu bar and content"
 
 shot=$(screenshot startup.png)
 # The window's face is not the white desktop, and the desktop around it is.

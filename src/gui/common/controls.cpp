@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -38,4 +40,18 @@ QFrame* makeSeparator(QWidget* parent, const char* name, const QRect& geometry) 
     f->setFrameShadow(QFrame::Sunken);
     f->setGeometry(geometry);
     return f;
+}
+
+void fitSideBySide(QLabel* caption, QLabel* value, int width) {
+    const int captionWidth = std::max(caption->width(), caption->sizeHint().width());
+    const int valueWidth = std::max(value->width(), value->sizeHint().width());
+    if (captionWidth == caption->width() && valueWidth == value->width())
+        return;
+    constexpr int kGap = 4;
+    const int total = captionWidth + kGap + valueWidth;
+    int left = caption->x();
+    if (left + total > width - kGap)
+        left = std::max(kGap, (width - total) / 2);
+    caption->setGeometry(left, caption->y(), captionWidth, caption->height());
+    value->setGeometry(left + captionWidth + kGap, value->y(), valueWidth, value->height());
 }

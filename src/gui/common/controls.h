@@ -22,5 +22,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 // Makes a control's caption bold.
 void makeBold(QWidget* widget);
 
+// A caption and its value side by side ("Version:" and the version). Where
+// either text is too long for its box, both are widened to their texts and
+// laid out on the same line, moved left as far as it takes to stay within
+// `width`: a text is never cut off.
+void fitSideBySide(QLabel* caption, QLabel* value, int width);
+
 // A horizontal separator line.
 QFrame* makeSeparator(QWidget* parent, const char* name, const QRect& geometry);

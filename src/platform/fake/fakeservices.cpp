@@ -1,6 +1,7 @@
 #include "fakeservices.h"
 
 #include <QDir>
+#include <QPrinter>
 
 namespace platform {
 
@@ -44,9 +45,14 @@ Dialogs::AlertButton FakeDialogs::alert(QWidget*, const Alert& alert) {
     return takeFirstOr(alertAnswers, AlertButton::Cancel);
 }
 
-bool FakeDialogs::print(QWidget*, QPrinter&) {
+bool FakeDialogs::print(QWidget*, QPrinter& printer) {
     log.append(QStringLiteral("print"));
-    return takeFirstOr(printAnswers, false);
+    const bool printing = takeFirstOr(printAnswers, false);
+    if (printing && !printToPdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+    }
+    return printing;
 }
 
 QString FakeFolders::preferencesFolder() {

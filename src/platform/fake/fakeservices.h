@@ -38,6 +38,8 @@ public:
     QStringList saveAnswers;
     QList<AlertButton> alertAnswers;
     QList<bool> printAnswers;
+    // When not empty, a print that goes ahead goes to this PDF file.
+    QString printToPdf;
     // Run while a message box is "up", as if the user acted meanwhile.
     std::function<void(const QString&)> onMessage;
 };

@@ -1,0 +1,61 @@
+#include "aboutbox.h"
+
+#include "addresses.h"
+#include "gui/common/controls.h"
+#include "platform/services.h"
+#include "version.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+// Arial, or the usual font where there is no Arial. The size counts a point
+// as a pixel, like the positions, so that the text fits its box at any
+// screen resolution.
+void useArial(QWidget* widget, int size) {
+    QFont f = widget->font();
+    f.setFamilies({QStringLiteral("Arial"), f.family()});
+    f.setPixelSize(size);
+    widget->setFont(f);
+}
+
+void open(const char* address) {
+    platform::services().desktop().openUrl(QUrl(QString::fromUtf8(address)));
+}
+
+} // namespace
+
+AboutBox::AboutBox()
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowTitle(tr("About..."));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QPushButton* mail = makeButton(this, "mailButton", tr("Email Author"), {72, 185, 120, 21});
+    QPushButton* website = makeButton(this, "websiteButton", tr("Visit Web Site"), {72, 217, 120, 21});
+
+    const QStringList credits = {tr("Developed by"), QStringLiteral("Corin Ashdale"), QString(),
+                                 tr("Sr. Beta Tester"), QStringLiteral("Mirela Voss")};
+    QLabel* creditsLabel = makeLabel(this, "credits", credits.join(QLatin1Char('\n')), {80, 86, 104, 87},
+                                     Qt::AlignHCenter, false);
+    creditsLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    creditsLabel->setWordWrap(true);
+
+    useArial(
+        makeLabel(this, "productName", QStringLiteral("Glimmora"), {20, 20, 224, 45}, Qt::AlignHCenter, true),
+        30);
+    QLabel* versionTitle =
+        makeLabel(this, "versionTitle", tr("Version:"), {77, 60, 56, 20}, Qt::AlignLeft, true);
+    useArial(versionTitle, 12);
+    QLabel* version =
+        makeLabel(this, "versionText", appVersion().longText, {128, 60, 59, 20}, Qt::AlignRight, true);
+    useArial(version, 12);
+    fitSideBySide(versionTitle, version, kWidth);
+
+    connect(mail, &QPushButton::clicked, this, [] { open(GLIMMORA_MAIL_URL); });
+    connect(website, &QPushButton::clicked, this, [] { open(GLIMMORA_WEBSITE_URL); });
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+// "About...": the product's name, the running version and the credits, with
+// buttons to write to the author and to visit the web site. It stays open
+// after either.
+class AboutBox final : public QWidget {
+    Q_OBJECT
+public:
+    // The content area, in pixels.
+    static constexpr int kWidth = 264;
+    static constexpr int kHeight = 258;
+
+    AboutBox();
+};

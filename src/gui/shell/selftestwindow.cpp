@@ -1,0 +1,51 @@
+#include "selftestwindow.h"
+
+#include "gui/common/controls.h"
+#include "version.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Arial at 12 points, or the usual font where there is no Arial. The size
+// counts a point as a pixel, like the positions, so that the text fits its
+// box at any screen resolution.
+void useArial(QWidget* widget) {
+    QFont f = widget->font();
+    f.setFamilies({QStringLiteral("Arial"), f.family()});
+    f.setPixelSize(12);
+    widget->setFont(f);
+}
+
+} // namespace
+
+SelfTestWindow::SelfTestWindow()
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("selfTestWindow"));
+    setWindowTitle(tr("Self Test"));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QLabel* versionTitle =
+        makeLabel(this, "versionTitle", tr("Version:"), {50, 19, 54, 20}, Qt::AlignLeft, true);
+    useArial(versionTitle);
+    QLabel* version =
+        makeLabel(this, "versionText", appVersion().longText, {112, 18, 68, 20}, Qt::AlignRight, true);
+    fitSideBySide(versionTitle, version, kWidth);
+    m_check = makeButton(this, "checkButton", tr("Check for Updates"), {45, 51, 140, 21});
+    useArial(m_check);
+
+    m_defaults = DefaultButtons({m_check});
+    m_defaults.set(m_check);
+
+    connect(m_check, &QPushButton::clicked, this, &SelfTestWindow::checkRequested);
+}
+
+void SelfTestWindow::keyPressEvent(QKeyEvent* event) {
+    if (m_defaults.press(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
