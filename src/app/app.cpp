@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "addresses.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
 #include "gui/common/placement.h"
@@ -9,8 +10,10 @@
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
+#include "manifesturl.h"
 #include "overlaylayout.h"
 #include "platform/services.h"
+#include "update/updatecheck.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -94,6 +97,7 @@ App::~App() {
     delete m_help;
     delete m_about;
     delete m_selfTest;
+    delete m_update;
     delete m_systemBar;
     delete m_control;
     delete m_editor;
@@ -211,8 +215,7 @@ void App::installMenus() {
         if (!m_selfTest) {
             m_selfTest = new SelfTestWindow;
             giveMainBar(m_selfTest);
-            // The update check comes here; until then the window just closes.
-            connect(m_selfTest, &SelfTestWindow::checkRequested, m_selfTest, &QWidget::close);
+            connect(m_selfTest, &SelfTestWindow::checkRequested, this, &App::checkForUpdates);
         }
         bringToFront(m_selfTest);
         return true;
@@ -260,6 +263,20 @@ HelpWindow* App::createHelpWindow() {
     showMenuBar(m_help, m_helpMenus->createBar());
     connect(m_help, &HelpWindow::printRequested, this, &App::printHelp);
     return m_help;
+}
+
+void App::checkForUpdates() {
+    if (!m_update) {
+        m_update = new UpdateWindow(
+            new UpdateCheck(updateManifestUrl()),
+            {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
+        giveMainBar(m_update);
+        m_update->open();
+    }
+    bringToFront(m_update);
+    // The self-test window has done its part; it is not made again afterwards.
+    if (m_selfTest)
+        m_selfTest->close();
 }
 
 void App::showPhraseEditor() {

@@ -5,6 +5,7 @@
 #include "gui/shell/aboutbox.h"
 #include "gui/shell/helpwindow.h"
 #include "gui/shell/selftestwindow.h"
+#include "gui/update/updatewindow.h"
 #include "settings.h"
 
 #include <QList>
@@ -53,6 +54,7 @@ public:
     HelpWindow* helpWindow() const { return m_help; }
     AboutBox* aboutBox() const { return m_about; }
     SelfTestWindow* selfTestWindow() const { return m_selfTest; }
+    UpdateWindow* updateWindow() const { return m_update; }
     MenuBarActions* mainMenus() const { return m_mainMenus; }
     MenuBarActions* helpMenus() const { return m_helpMenus; }
 
@@ -72,6 +74,7 @@ private:
     HelpWindow* createHelpWindow();
     void showPhraseEditor();
     void printHelp();
+    void checkForUpdates();
     void createBand();
     void showSetup();
     void leaveSetup();
@@ -90,6 +93,7 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<AboutBox> m_about;
     QPointer<SelfTestWindow> m_selfTest;
+    QPointer<UpdateWindow> m_update;
     MenuBarActions* m_mainMenus = nullptr;
     MenuBarActions* m_helpMenus = nullptr;
     QMenuBar* m_systemBar = nullptr; // the one bar for all windows, where the system has one

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,6 +66,9 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
     QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, anchor(parent));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(alert.explanation);
+    // The explanation may come from outside (the update manifest): never markup.
+    if (auto* explanation = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        explanation->setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     QPushButton* alternate = box.addButton(alert.alternateCaption, QMessageBox::ActionRole);

@@ -42,6 +42,7 @@ QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString& fol
 
 Dialogs::AlertButton FakeDialogs::alert(QWidget*, const Alert& alert) {
     log.append(QStringLiteral("alert: ") + alert.title + QStringLiteral(" | ") + alert.message);
+    alerts.append(alert);
     return takeFirstOr(alertAnswers, AlertButton::Cancel);
 }
 

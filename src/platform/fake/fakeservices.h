@@ -29,6 +29,7 @@ public:
     // "alert: <title> | <message>", "print".
     QStringList log;
     QStringList messages; // texts of the message boxes, in order
+    QList<Alert> alerts;  // the alerts, whole, in order
 
     // Scripted answers, used first in first out; when a queue is empty the
     // dialog is cancelled (Cancel, no colour, no file, no printing).

@@ -1,0 +1,131 @@
+#include "updatewindow.h"
+
+#include "gui/common/controls.h"
+#include "manifest.h"
+#include "platform/services.h"
+#include "update/updatecheck.h"
+#include "version.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+UpdateWindow::UpdateWindow(UpdateCheck* check, Addresses addresses)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      m_check(check), m_addresses(std::move(addresses)) {
+    setObjectName(QStringLiteral("updateWindow"));
+    setWindowTitle(tr("Update"));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    m_check->setParent(this);
+
+    m_label =
+        makeLabel(this, "status", tr("Checking for updates..."), {20, 19, 266, 20}, Qt::AlignLeft, false);
+    QFont font = m_label->font();
+    font.setFamilies({QStringLiteral("Arial"), font.family()});
+    font.setPixelSize(12);
+    m_label->setFont(font);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setGeometry(20, 46, 260, 12);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_cancel = makeButton(this, "cancelButton", tr("Cancel"), {208, 80, 72, 20});
+    QFont plain = m_cancel->font();
+    plain.setBold(false);
+    m_cancel->setFont(plain);
+    m_defaults = DefaultButtons({m_cancel});
+    m_defaults.set(m_cancel);
+
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_check, &UpdateCheck::received, this, &UpdateWindow::received);
+    connect(m_check, &UpdateCheck::failed, this, &UpdateWindow::failed);
+}
+
+void UpdateWindow::open() {
+    // An indeterminate bar: it moves while the answer is awaited.
+    m_progress->setMaximum(0);
+    show();
+    raise();
+    activateWindow();
+    m_check->start();
+}
+
+void UpdateWindow::received(const QString& body) {
+    if (body.isEmpty()) {
+        close();
+        return;
+    }
+    const std::optional<Manifest::Contents> manifest = Manifest::read(body);
+    if (!manifest) {
+        // A page without the version (an error page, say) is no answer.
+        failed(UpdateCheck::kNoManifest);
+        return;
+    }
+    m_progress->hide();
+    const AppVersion& running = appVersion();
+    if (Manifest::isRunningVersion(manifest->version, running.majorNumber, running.minorNumber,
+                                   running.patchNumber)) {
+        m_label->setText(tr("This version is current."));
+        m_label->repaint();
+        if (!m_automatic)
+            platform::services().dialogs().message(
+                this, tr("You are using the current version. No update is available."));
+        close();
+        return;
+    }
+    // Any other version, lower or higher, is offered.
+    askUpgrade(manifest->version, manifest->description, manifest->free);
+}
+
+void UpdateWindow::askUpgrade(const QString& version, const QString& description, bool free) {
+    platform::Services& os = platform::services();
+    platform::Dialogs::Alert alert;
+    alert.title = tr("New version available!");
+    alert.message = Manifest::upgradeMessage(version, appVersion().shortText, free);
+    alert.explanation = description;
+    alert.alternateCaption = tr("Go to Website");
+    switch (os.dialogs().alert(this, alert)) {
+    case platform::Dialogs::AlertButton::Action:
+        // Always our own download page: nothing the manifest says is opened.
+        os.desktop().openUrl(m_addresses.download);
+        close();
+        break;
+    case platform::Dialogs::AlertButton::Alternate:
+        os.desktop().openUrl(m_addresses.website);
+        break;
+    case platform::Dialogs::AlertButton::Cancel:
+        close();
+        break;
+    }
+}
+
+void UpdateWindow::failed(int code) {
+    platform::Services& os = platform::services();
+    os.desktop().beep();
+    os.dialogs().message(this, tr("There was a communication error with the website. Please try again later. "
+                                  "(Code: %1)")
+                                   .arg(code));
+    close();
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* event) {
+    // Whatever is still on its way is dropped with the window.
+    m_check->cancel();
+    QWidget::closeEvent(event);
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        m_cancel->click();
+        return;
+    }
+    if (m_defaults.press(event))
+        return;
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gui/common/defaultbuttons.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class UpdateCheck;
+
+// "Update": asks the web site whether another version is published, and
+// offers it. Modal while it is up; Cancel, Escape or its close box end the
+// check at any time, and nothing of the request is handled after that.
+class UpdateWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 120;
+
+    // The window runs `check` (and owns it from here on).
+    struct Addresses {
+        QUrl download; // opened by OK in the new-version dialog
+        QUrl website;  // opened by "Go to Website"
+    };
+    UpdateWindow(UpdateCheck* check, Addresses addresses);
+
+    // With an automatic check, a current version is not announced in a message box.
+    bool automaticCheck() const { return m_automatic; }
+    void setAutomaticCheck(bool automatic) { m_automatic = automatic; }
+
+    // Shows the window, modal, and sends the request.
+    void open();
+
+    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void received(const QString& body);
+    void failed(int code);
+    void askUpgrade(const QString& version, const QString& description, bool free);
+
+    UpdateCheck* m_check;
+    Addresses m_addresses;
+    QLabel* m_label = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
+    DefaultButtons m_defaults;
+    bool m_automatic = false;
+};

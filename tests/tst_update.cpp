@@ -1,0 +1,595 @@
+#include "addresses.h"
+#include "app/app.h"
+#include "gui/shell/selftestwindow.h"
+#include "gui/update/updatewindow.h"
+#include "manifest.h"
+#include "platform/fake/fakeservices.h"
+#include "update/updatecheck.h"
+#include "version.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using Button = platform::Dialogs::AlertButton;
+
+namespace {
+
+// A web server on 127.0.0.1 that answers every request with one prepared
+// reply, or closes the connection, or never answers.
+class TestServer : public QObject {
+public:
+    enum class Behaviour { Reply, Close, Silent };
+
+    TestServer() {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            }
+        });
+    }
+
+    QUrl url(const QString& path = QStringLiteral("/Updates/glimmora.xml")) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+    // A reply with this status line and body (and any extra header lines).
+    void reply(const QByteArray& body, const QByteArray& status = "200 OK", const QByteArray& headers = {}) {
+        m_behaviour = Behaviour::Reply;
+        m_reply = "HTTP/1.1 " + status +
+                  "\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    }
+    void behave(Behaviour b) { m_behaviour = b; }
+    // Sends the prepared reply to every request left unanswered so far.
+    void answerNow() {
+        for (QTcpSocket* socket : std::as_const(m_waiting))
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(m_reply);
+    }
+    int requests = 0;
+
+private:
+    void answer(QTcpSocket* socket) {
+        m_request += socket->readAll();
+        if (!m_request.contains("\r\n\r\n"))
+            return;
+        m_request.clear();
+        ++requests;
+        if (m_behaviour == Behaviour::Silent) {
+            m_waiting.append(socket);
+            return;
+        }
+        if (m_behaviour == Behaviour::Reply)
+            socket->write(m_reply);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_request;
+    QByteArray m_reply;
+    QList<QPointer<QTcpSocket>> m_waiting;
+    Behaviour m_behaviour = Behaviour::Reply;
+};
+
+QByteArray manifest(const QByteArray& version, const QByteArray& description = "Larger fonts.",
+                    const QByteArray& free = "Yes") {
+    return "<?xml version=\"1.0\"?>\n<Update>\n  <CurrentVersion>" + version +
+           "</CurrentVersion>\n  <Description>" + description + "</Description>\n  <Free>" + free +
+           "</Free>\n</Update>\n";
+}
+
+QByteArray runningVersion() {
+    const AppVersion& v = appVersion();
+    return QByteArray::number(v.majorNumber) + '.' + QByteArray::number(v.minorNumber) + '.' +
+           QByteArray::number(v.patchNumber);
+}
+
+// A version above the running one, or below it.
+QByteArray otherVersion(int step) {
+    const AppVersion& v = appVersion();
+    if (step < 0)
+        return QByteArray::number(v.majorNumber - 1) + ".99.99";
+    return QByteArray::number(v.majorNumber) + '.' + QByteArray::number(v.minorNumber) + '.' +
+           QByteArray::number(v.patchNumber + step);
+}
+
+const QString kCommunicationError =
+    QStringLiteral("There was a communication error with the website. Please try again later. (Code: %1)");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Button)
+
+class TestUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void value_data();
+    void value();
+    void read_data();
+    void read();
+    void isRunningVersion_data();
+    void isRunningVersion();
+    void upgradeMessages();
+
+    void requestOutcomes_data();
+    void requestOutcomes();
+    void redirects_data();
+    void redirects();
+
+    void currentVersion_data();
+    void currentVersion();
+    void otherVersionIsOffered_data();
+    void otherVersionIsOffered();
+    void manifestTextIsShownAsWritten();
+    void emptyReplyClosesSilently();
+    void failuresBeepAndTell_data();
+    void failuresBeepAndTell();
+    void cancelEndsTheRequest_data();
+    void cancelEndsTheRequest();
+    void windowLayout();
+    void checkForUpdatesClosesTheSelfTestWindow();
+
+private:
+    // Opens an update window asking the test server; it runs until it closes.
+    void openWindow(bool automatic = false);
+    bool waitUntilClosed(int ms = 10000);
+
+    std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<TestServer> m_server;
+    QPointer<UpdateWindow> m_window;
+};
+
+void TestUpdate::init() {
+    m_os = std::make_unique<platform::FakeServices>();
+    m_server = std::make_unique<TestServer>();
+}
+
+void TestUpdate::cleanup() {
+    delete m_window;
+    m_server.reset();
+    m_os.reset();
+}
+
+void TestUpdate::value_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // "<none>" when there is none
+    QTest::newRow("plain") << "<A>1.2</A>"
+                           << "A"
+                           << "1.2";
+    QTest::newRow("tags in any case") << "<currentversion>2</CURRENTVERSION>"
+                                      << "CurrentVersion"
+                                      << "2";
+    QTest::newRow("spaces and line breaks kept") << "<A>\n  x y \n</A>"
+                                                 << "A"
+                                                 << "\n  x y \n";
+    QTest::newRow("first opening tag, first closing after it") << "</A><A>1</A><A>2</A>"
+                                                               << "A"
+                                                               << "1";
+    QTest::newRow("empty value") << "<A></A>"
+                                 << "A"
+                                 << "";
+    QTest::newRow("entity not decoded") << "<A>Fish &amp; Chips</A>"
+                                        << "A"
+                                        << "Fish &amp; Chips";
+    QTest::newRow("inside a root element") << "<R><B>b</B><A>a</A></R>"
+                                           << "A"
+                                           << "a";
+    QTest::newRow("no opening tag") << "1.2</A>"
+                                    << "A"
+                                    << "<none>";
+    QTest::newRow("no closing tag") << "<A>1.2"
+                                    << "A"
+                                    << "<none>";
+    QTest::newRow("closing tag only before") << "</A><A>1.2"
+                                             << "A"
+                                             << "<none>";
+    QTest::newRow("an attribute is no opening tag") << "<A x=\"1\">1.2</A>"
+                                                    << "A"
+                                                    << "<none>";
+    QTest::newRow("a longer name is another element") << "<AB>1</AB>"
+                                                      << "A"
+                                                      << "<none>";
+}
+
+void TestUpdate::value() {
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(Manifest::value(source, name).value_or(QStringLiteral("<none>")), expected);
+}
+
+void TestUpdate::read_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("isManifest");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("whole manifest") << QString::fromUtf8(manifest("3.1.0")) << true << "3.1.0"
+                                    << "Larger fonts." << true;
+    QTest::newRow("lower-case tag and value")
+        << "<CurrentVersion>3</CurrentVersion><free>yes</free>" << true << "3"
+        << "" << true;
+    QTest::newRow("Yes with spaces is paid")
+        << "<CurrentVersion>3</CurrentVersion><Free> Yes </Free>" << true << "3"
+        << "" << false;
+    QTest::newRow("no Free element is paid") << "<CurrentVersion>3</CurrentVersion>" << true << "3"
+                                             << "" << false;
+    QTest::newRow("another order")
+        << "<Free>No</Free><Description>d</Description><CurrentVersion>4.0</CurrentVersion>" << true << "4.0"
+        << "d" << false;
+    QTest::newRow("empty version") << "<CurrentVersion></CurrentVersion>" << true << ""
+                                   << "" << false;
+    QTest::newRow("an error page") << "<html><body>404 Not Found</body></html>" << false << ""
+                                   << "" << false;
+    QTest::newRow("no closing version tag") << "<CurrentVersion>3.0" << false << ""
+                                            << "" << false;
+}
+
+void TestUpdate::read() {
+    QFETCH(QString, source);
+    QFETCH(bool, isManifest);
+    QFETCH(QString, version);
+    QFETCH(QString, description);
+    QFETCH(bool, free);
+    const std::optional<Manifest::Contents> got = Manifest::read(source);
+    QCOMPARE(got.has_value(), isManifest);
+    if (!got)
+        return;
+    QCOMPARE(got->version, version);
+    QCOMPARE(got->description, description);
+    QCOMPARE(got->free, free);
+}
+
+void TestUpdate::isRunningVersion_data() {
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<bool>("same"); // as 2.2.0
+    QTest::newRow("equal") << "2.2.0" << true;
+    QTest::newRow("third field missing") << "2.2" << true;
+    QTest::newRow("only the major") << "2" << false;
+    QTest::newRow("beta after the patch") << "2.2.0 beta" << true;
+    QTest::newRow("fourth field ignored") << "2.2.0.7" << true;
+    QTest::newRow("leading zeros") << "02.002.0" << true;
+    QTest::newRow("lower") << "2.1.9" << false;
+    QTest::newRow("higher patch") << "2.2.1" << false;
+    QTest::newRow("higher major") << "3.0.0" << false;
+    QTest::newRow("empty is 0.0.0") << "" << false;
+    QTest::newRow("not numbers") << "two.two" << false;
+    QTest::newRow("a space before a field is no number") << "2. 2.0" << false;
+    QTest::newRow("beyond the int range") << "99999999999999.2.0" << false;
+}
+
+void TestUpdate::isRunningVersion() {
+    QFETCH(QString, published);
+    QFETCH(bool, same);
+    QCOMPARE(Manifest::isRunningVersion(published, 2, 2, 0), same);
+    QVERIFY(Manifest::isRunningVersion(u"", 0, 0, 0));
+    QVERIFY(Manifest::isRunningVersion(u"x", 0, 0, 0));
+}
+
+void TestUpdate::upgradeMessages() {
+    QCOMPARE(Manifest::upgradeMessage(QStringLiteral("2.3.1"), QStringLiteral("2.2.0"), true),
+             QStringLiteral(
+                 "Version 2.3.1 is now available. (You are using version 2.2.0.) This is a free upgrade. "
+                 "Would you like to automatically download this update (using your web browser)?"));
+    QCOMPARE(Manifest::upgradeMessage(QStringLiteral("2.1.9"), QStringLiteral("2.2.0"), false),
+             QStringLiteral(
+                 "Version 2.1.9 is now available. (You are using version 2.2.0.) This is a paid upgrade. "
+                 "Would you like to automatically download the trial version (using your web browser)?"));
+}
+
+void TestUpdate::requestOutcomes_data() {
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<int>("failure"); // 0: the body is received
+    QTest::newRow("manifest") << int(TestServer::Behaviour::Reply) << manifest("9.9") << QByteArray("200 OK")
+                              << 0;
+    QTest::newRow("a 404 page is a reply too")
+        << int(TestServer::Behaviour::Reply) << QByteArray("<html>Not Found</html>")
+        << QByteArray("404 Not Found") << 0;
+    QTest::newRow("empty body") << int(TestServer::Behaviour::Reply) << QByteArray() << QByteArray("200 OK")
+                                << 0;
+    QTest::newRow("body at the cap") << int(TestServer::Behaviour::Reply) << QByteArray(1000, 'x')
+                                     << QByteArray("200 OK") << 0;
+    QTest::newRow("body past the cap") << int(TestServer::Behaviour::Reply) << QByteArray(1001, 'x')
+                                       << QByteArray("200 OK") << UpdateCheck::kReplyTooLarge;
+    QTest::newRow("connection closed") << int(TestServer::Behaviour::Close) << QByteArray() << QByteArray()
+                                       << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("never answers") << int(TestServer::Behaviour::Silent) << QByteArray() << QByteArray()
+                                   << int(QNetworkReply::TimeoutError);
+}
+
+void TestUpdate::requestOutcomes() {
+    QFETCH(int, behaviour);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, status);
+    QFETCH(int, failure);
+    m_server->reply(body, status);
+    m_server->behave(TestServer::Behaviour(behaviour));
+    UpdateCheck check(m_server->url());
+    check.setBodyCap(1000);
+    check.setTimeout(500); // a short time-out for the server that never answers
+    QSignalSpy received(&check, &UpdateCheck::received);
+    QSignalSpy failed(&check, &UpdateCheck::failed);
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
+    if (failure) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toInt(), failure);
+    } else {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QString::fromUtf8(body));
+    }
+    QTest::qWait(100); // nothing more comes
+    QCOMPARE(received.count() + failed.count(), 1);
+}
+
+void TestUpdate::redirects_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("same host over http: followed") << "SAME" << 0;
+    QTest::newRow("another host over http")
+        << "http://example.invalid/Updates/glimmora.xml" << int(QNetworkReply::InsecureRedirectError);
+    QTest::newRow("another scheme") << "ftp://127.0.0.1/glimmora.xml"
+                                    << int(QNetworkReply::InsecureRedirectError);
+}
+
+void TestUpdate::redirects() {
+    QFETCH(QString, location);
+    QFETCH(int, failure);
+    // The first request is sent on, the second answered.
+    TestServer target;
+    target.reply(manifest("9.9"));
+    const QString to = location == QLatin1String("SAME") ? target.url().toString() : location;
+    m_server->reply(QByteArray(), "301 Moved Permanently", "Location: " + to.toUtf8() + "\r\n");
+    UpdateCheck check(m_server->url());
+    QSignalSpy received(&check, &UpdateCheck::received);
+    QSignalSpy failed(&check, &UpdateCheck::failed);
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
+    if (failure) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toInt(), failure);
+        QCOMPARE(target.requests, 0);
+    } else {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QString::fromUtf8(manifest("9.9")));
+    }
+}
+
+void TestUpdate::openWindow(bool automatic) {
+    auto* check = new UpdateCheck(m_server->url());
+    m_window = new UpdateWindow(
+        check, {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
+    m_window->setAutomaticCheck(automatic);
+    m_window->open();
+}
+
+bool TestUpdate::waitUntilClosed(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (m_window && m_window->isVisible() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !m_window;
+}
+
+void TestUpdate::currentVersion_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("the running version") << runningVersion() << false;
+    QTest::newRow("with beta after it") << runningVersion() + " beta" << false;
+    QTest::newRow("automatic check: no message box") << runningVersion() << true;
+    if (appVersion().patchNumber == 0)
+        QTest::newRow("third field missing") << runningVersion().chopped(2) << false;
+}
+
+void TestUpdate::currentVersion() {
+    QFETCH(QByteArray, version);
+    QFETCH(bool, automatic);
+    m_server->reply(manifest(version));
+    QString labelWhenTold;
+    m_os->fakeDialogs.onMessage = [this, &labelWhenTold](const QString&) {
+        labelWhenTold = m_window->findChild<QLabel*>(QStringLiteral("status"))->text();
+    };
+    openWindow(automatic);
+    QVERIFY(waitUntilClosed());
+    if (automatic) {
+        QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    } else {
+        QCOMPARE(m_os->fakeDialogs.messages,
+                 QStringList{"You are using the current version. No update is available."});
+        QCOMPARE(labelWhenTold, QStringLiteral("This version is current."));
+    }
+    QCOMPARE(m_os->fakeDesktop.beeps, 0);
+    QVERIFY(m_os->fakeDesktop.openedUrls.isEmpty());
+}
+
+void TestUpdate::otherVersionIsOffered_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("free");
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<QString>("opened"); // "" for none
+    QTest::addColumn<bool>("closes");
+    const QString download = QStringLiteral(GLIMMORA_DOWNLOAD_URL);
+    const QString website = QStringLiteral(GLIMMORA_WEBSITE_URL);
+    QTest::newRow("higher, free, OK")
+        << otherVersion(1) << QByteArray("Yes") << Button::Action << download << true;
+    QTest::newRow("lower, paid, OK") << otherVersion(-1) << QByteArray("No") << Button::Action << download
+                                     << true;
+    QTest::newRow("free in lower case")
+        << otherVersion(1) << QByteArray("yes") << Button::Cancel << "" << true;
+    QTest::newRow("Yes with spaces: paid")
+        << otherVersion(1) << QByteArray(" Yes ") << Button::Cancel << "" << true;
+    QTest::newRow("Go to Website: stays open")
+        << otherVersion(1) << QByteArray("Yes") << Button::Alternate << website << false;
+}
+
+void TestUpdate::otherVersionIsOffered() {
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, free);
+    QFETCH(Button, answer);
+    QFETCH(QString, opened);
+    QFETCH(bool, closes);
+    m_server->reply(manifest(version, "Larger fonts.", free));
+    m_os->fakeDialogs.alertAnswers = {answer};
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_os->fakeDialogs.log.size(), 1, 10000);
+    const bool isFree = free.trimmed() == free && free.toLower() == "yes";
+    QCOMPARE(m_os->fakeDialogs.log.first(),
+             QStringLiteral("alert: New version available! | ") +
+                 Manifest::upgradeMessage(QString::fromUtf8(version), appVersion().shortText, isFree));
+    QCOMPARE(m_os->fakeDesktop.openedUrls,
+             opened.isEmpty() ? QList<QUrl>{}
+                              : QList<QUrl>{QUrl(opened)}); // never an address from the manifest
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!m_window, closes);
+    if (!closes) {
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->findChild<QProgressBar*>()->isVisible());
+        QTest::mouseClick(m_window->cancelButton(), Qt::LeftButton);
+        QVERIFY(waitUntilClosed());
+    }
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+}
+
+void TestUpdate::manifestTextIsShownAsWritten() {
+    m_server->reply(manifest(otherVersion(1), "Fish &amp; <b>Chips</b>"));
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_os->fakeDialogs.log.size(), 1, 10000);
+    QCOMPARE(m_os->fakeDialogs.alerts.size(), 1);
+    QCOMPARE(m_os->fakeDialogs.alerts.first().explanation, QStringLiteral("Fish &amp; <b>Chips</b>"));
+}
+
+void TestUpdate::emptyReplyClosesSilently() {
+    m_server->reply(QByteArray());
+    openWindow();
+    QVERIFY(waitUntilClosed());
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+    QCOMPARE(m_os->fakeDesktop.beeps, 0);
+}
+
+void TestUpdate::failuresBeepAndTell_data() {
+    QTest::addColumn<QByteArray>("reply"); // "" with "refuse": no server listening
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a 404 page, no manifest")
+        << QByteArray("<html>Not Found</html>") << false << UpdateCheck::kNoManifest;
+    QTest::newRow("connection refused") << QByteArray() << true << int(QNetworkReply::ConnectionRefusedError);
+}
+
+void TestUpdate::failuresBeepAndTell() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, refuse);
+    QFETCH(int, code);
+    m_server->reply(reply, "404 Not Found");
+    if (refuse) {
+        QTcpServer probe; // a port that nobody listens on
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        auto* check =
+            new UpdateCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/glimmora.xml").arg(port)));
+        m_window = new UpdateWindow(check, {});
+        m_window->open();
+    } else {
+        openWindow();
+    }
+    QVERIFY(waitUntilClosed());
+    QCOMPARE(m_os->fakeDesktop.beeps, 1);
+    QCOMPARE(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(code)});
+}
+
+void TestUpdate::cancelEndsTheRequest_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("close box") << "close";
+}
+
+void TestUpdate::cancelEndsTheRequest() {
+    QFETCH(QString, how);
+    m_server->reply(manifest(otherVersion(1)));
+    m_server->behave(TestServer::Behaviour::Silent);
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests, 1, 10000);
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(m_window->cancelButton(), Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    else if (how == QLatin1String("return"))
+        QTest::keyClick(m_window, Qt::Key_Return);
+    else
+        m_window->close();
+    QVERIFY(waitUntilClosed());
+    // An answer that comes after all the same is not looked at.
+    m_server->answerNow();
+    QTest::qWait(200);
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+    QCOMPARE(m_os->fakeDesktop.beeps, 0);
+}
+
+void TestUpdate::windowLayout() {
+    m_server->behave(TestServer::Behaviour::Silent);
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Update"));
+    QCOMPARE(m_window->size(), QSize(300, 120));
+    QCOMPARE(m_window->windowModality(), Qt::ApplicationModal);
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_window->automaticCheck());
+    auto* label = m_window->findChild<QLabel*>(QStringLiteral("status"));
+    QCOMPARE(label->geometry(), QRect(20, 19, 266, 20));
+    QCOMPARE(label->text(), QStringLiteral("Checking for updates..."));
+    auto* progress = m_window->findChild<QProgressBar*>();
+    QCOMPARE(progress->geometry(), QRect(20, 46, 260, 12));
+    QCOMPARE(progress->maximum(), 0); // moving, without an end
+    QCOMPARE(m_window->cancelButton()->geometry(), QRect(208, 80, 72, 20));
+    QCOMPARE(m_window->cancelButton()->text(), QStringLiteral("Cancel"));
+    QVERIFY(m_window->cancelButton()->isDefault());
+}
+
+void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
+    QTemporaryDir prefs;
+    m_os->fakeFolders.preferences = prefs.path();
+    App app;
+    app.start();
+    QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
+    QPointer<SelfTestWindow> selfTest = app.selfTestWindow();
+    QTest::mouseClick(selfTest->checkButton(), Qt::LeftButton);
+    QPointer<UpdateWindow> update = app.updateWindow();
+    QVERIFY(update && update->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!selfTest); // closed as the check began
+    update->close();    // before any answer: nothing is told afterwards
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!update);
+    QVERIFY(!app.selfTestWindow()); // and it is not made again
+    QTest::qWait(200);
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+}
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
