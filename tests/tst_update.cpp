@@ -572,6 +572,7 @@ void TestUpdate::windowLayout() {
 }
 
 void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
+    // This test's build asks 127.0.0.1 port 9, where nothing listens.
     QTemporaryDir prefs;
     m_os->fakeFolders.preferences = prefs.path();
     App app;
@@ -583,12 +584,10 @@ void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
     QVERIFY(update && update->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!selfTest); // closed as the check began
-    update->close();    // before any answer: nothing is told afterwards
+    QTRY_COMPARE_WITH_TIMEOUT(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(1)}, 10000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!update);
     QVERIFY(!app.selfTestWindow()); // and it is not made again
-    QTest::qWait(200);
-    QVERIFY(m_os->fakeDialogs.log.isEmpty());
 }
 
 QTEST_MAIN(TestUpdate)
