@@ -1,9 +1,12 @@
 #include "platform/fake/fakeservices.h"
 #include "platform/qtservices.h"
 #include "platform/qttimer.h"
+#include "platform/singleinstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,8 @@ private slots:
     void realTimersChainFromTheScheduleNotFromTheHandler();
     void realRepeatingTimerKeepsItsSchedule();
     void preferencesFolderIsCreated();
+    void oneInstancePerSetOfFiles();
+    void lockOfAProcessThatIsGoneIsTakenOver();
 };
 
 void TestPlatform::singleFiresOnceAfterItsPeriod() {
@@ -251,4 +256,43 @@ void TestPlatform::preferencesFolderIsCreated() {
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::oneInstancePerSetOfFiles() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::SingleInstance first(QStringLiteral("/home/a/.config"));
+    QVERIFY(first.claim());
+    QSignalSpy asked(&first, &platform::SingleInstance::activationRequested);
+    // The same files: the second gives way and asks the first to come forward.
+    platform::SingleInstance second(QStringLiteral("/home/a/.config/"));
+    QVERIFY(!second.claim());
+    QTRY_COMPARE(asked.count(), 1);
+    // Other files: both run.
+    platform::SingleInstance other(QStringLiteral("/home/b/.config"));
+    QVERIFY(other.claim());
+}
+
+void TestPlatform::lockOfAProcessThatIsGoneIsTakenOver() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        platform::SingleInstance killed(QStringLiteral("/home/a/.config"));
+        QVERIFY(killed.claim());
+    }
+    // What a killed program leaves: its lock file, naming a process that is gone.
+    const QStringList locks = QDir(runtime.path()).entryList({QStringLiteral("*.lock")});
+    QCOMPARE(locks.size(), 0); // released by an orderly end
+    QFile lock(runtime.filePath(QStringLiteral("glimmora-%1.lock"))
+                   .arg(QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("/home/a/.config"),
+                                                                     QCryptographicHash::Sha256)
+                                                .toHex()
+                                                .left(16))));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("2147483000\nglimmora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    platform::SingleInstance next(QStringLiteral("/home/a/.config"));
+    QVERIFY(next.claim());
+}
+
 #include "tst_platform.moc"

@@ -298,6 +298,19 @@ void App::printHelp() {
     help->close();
 }
 
+void App::quitAnyway() {
+    if (!quit())
+        quit();
+}
+
+void App::bringForward() {
+    if (!m_control)
+        return;
+    if (m_control->isMinimized())
+        m_control->showNormal();
+    bringToFront(m_control);
+}
+
 void App::showSetup() {
     m_cycle->holdFlashes();
     const QPoint control = m_control->geometry().topLeft();

@@ -40,6 +40,13 @@ public:
     // then leaves the event loop. False, without quitting, when a window
     // refused to close. Closing the control window does the same.
     bool quit();
+    // Quits even past a window that refused once (the phrase table's second
+    // close discards what could not be saved, after saying so): for when the
+    // system asks the program to end.
+    void quitAnyway();
+
+    // Brings the control window to the front, as another start of the program asks.
+    void bringForward();
 
     // The phrase editor, created (and its table read) when there is none.
     PhraseEditor* phraseEditor();

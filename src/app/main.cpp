@@ -1,7 +1,11 @@
 #include "app/app.h"
+#include "platform/quitsignals.h"
+#include "platform/services.h"
+#include "platform/singleinstance.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QSessionManager>
 
 #include <cstdio>
 
@@ -38,7 +42,19 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One program for one set of files: a second start brings the first forward.
+    platform::SingleInstance instance(platform::services().folders().preferencesFolder());
+    if (!instance.claim()) {
+        std::fputs("Glimmora is already running; its control window was brought to the front.\n", stderr);
+        return 0;
+    }
+
     App app;
     app.start();
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app, &App::bringForward);
+    // Asked to end by the system: the usual quit, which saves what is held.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &app, &App::quitAnyway);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app, &App::quitAnyway);
     return QApplication::exec();
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# At twice the scale (QT_SCALE_FACTOR=2) the windows keep their layout, only
+# twice as large, and the band keeps its rules in device-independent pixels:
+# a phrase flashes across the middle of the screen, twice as tall.
+source "$(dirname "$0")/lib.sh"
+BIN=${1:?usage: hidpi.sh path/to/glimmora}
+
+printf 'Norway\tOslo\n' >"$E2E_CONFIG/glimmora4.txt"
+printf '#Window1Position 70,10\n#AOnscreenTime 3000\n#BOnScreenTime 1000\n#PeriodBetweenFlashes 8000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
+    >"$E2E_CONFIG/glimmora3.txt"
+start_xserver 2560x1600
+start_wm
+export QT_SCALE_FACTOR=2
+start_app "$BIN"
+win=$(wait_for_window Glimmora)
+read -r x y w h < <(window_geometry "$win")
+[ "$x $y" = "20 140" ] || fail "control window at $x,$y, expected 20,140 (10,70 at twice the scale)"
+bar=$(($(bar_height "$win" 128) / 2))
+((bar >= 15 && bar <= 40 && w >= 662)) || fail "control window is ${w}x${h} at twice the scale"
+
+click_in "$win" $((271 * 2)) $(((30 + bar) * 2)) # Setup
+setup=$(wait_for_window "Glimmora Setup")
+xdotool key Return                                # Done
+wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
+click_in "$win" $((60 * 2)) $(((30 + bar) * 2)) # Start
+band=$(overlay_id)
+wait_until 5 is_viewable "$band" || fail "Part A did not show"
+sleep 0.5
+shot=$(screenshot hidpi-flash.png)
+# The band: left 10, top 0.4 x H, W - 10 wide, all twice in device pixels.
+read -r bx by bw bh < <(window_geometry "$band")
+usable_h=$((by * 10 / 4)) # what the band's top says the usable height is
+((bx == 20 && bw == 2560 - 20)) || fail "the band is at $bx,$by ${bw}x$bh"
+((usable_h >= 1500 && usable_h <= 1600)) || fail "the band's top $by is not 0.4 of the screen's height"
+text=$(ocr "$shot" 20 "$by" 2540 "$bh")
+[[ "$text" == *Norway* ]] || fail "the band shows '$text'"
+wmctrl -F -c Glimmora
+wait_for_exit 20 || fail "the program did not end"
+echo "e2e hidpi: passed"
