@@ -1,5 +1,7 @@
 #include "addresses.h"
 #include "app/app.h"
+#include "flash/flashcycle.h"
+#include "gui/setup/setupwindow.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
 #include "manifest.h"
@@ -18,6 +20,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -30,7 +35,7 @@ namespace {
 // reply, or closes the connection, or never answers.
 class TestServer : public QObject {
 public:
-    enum class Behaviour { Reply, Close, Silent };
+    enum class Behaviour { Reply, Close, Silent, Custom };
 
     TestServer() {
         QVERIFY(m_server.listen(QHostAddress::LocalHost));
@@ -54,6 +59,11 @@ public:
                   "\r\nConnection: close\r\n" + headers + "\r\n" + body;
     }
     void behave(Behaviour b) { m_behaviour = b; }
+    // Answers each request by running `answer` on the connection.
+    void custom(std::function<void(QTcpSocket*)> answer) {
+        m_behaviour = Behaviour::Custom;
+        m_custom = std::move(answer);
+    }
     // Sends the prepared reply to every request left unanswered so far.
     void answerNow() {
         for (QTcpSocket* socket : std::as_const(m_waiting))
@@ -73,6 +83,10 @@ private:
             m_waiting.append(socket);
             return;
         }
+        if (m_behaviour == Behaviour::Custom) {
+            m_custom(socket);
+            return;
+        }
         if (m_behaviour == Behaviour::Reply)
             socket->write(m_reply);
         socket->disconnectFromHost();
@@ -82,6 +96,7 @@ private:
     QByteArray m_request;
     QByteArray m_reply;
     QList<QPointer<QTcpSocket>> m_waiting;
+    std::function<void(QTcpSocket*)> m_custom;
     Behaviour m_behaviour = Behaviour::Reply;
 };
 
@@ -132,6 +147,9 @@ private slots:
     void requestOutcomes();
     void redirects_data();
     void redirects();
+    void hostileServers_data();
+    void hostileServers();
+    void runGoesOnWhileTheRequestHangs();
 
     void currentVersion_data();
     void currentVersion();
@@ -373,6 +391,89 @@ void TestUpdate::redirects() {
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.first().first().toString(), QString::fromUtf8(manifest("9.9")));
     }
+}
+
+// Ways a server can misbehave, each answering a connection.
+using Answer = std::function<void(QTcpSocket*)>;
+Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+// Sends `bytes` on the connection every `ms` milliseconds for as long as it is open.
+void keepSending(QTcpSocket* socket, const QByteArray& bytes, int ms) {
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, bytes] {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(bytes);
+    });
+    timer->start(ms);
+}
+
+} // namespace
+
+void TestUpdate::hostileServers_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("code");
+    const QByteArray header = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    QTest::newRow("drips a byte at a time") << Answer([header](QTcpSocket* s) {
+        s->write(header + "Content-Length: 100\r\n\r\n<");
+        keepSending(s, "x", 200);
+    }) << int(QNetworkReply::TimeoutError);
+    QTest::newRow("never ends") << Answer([header](QTcpSocket* s) {
+        s->write(header + "\r\n");
+        keepSending(s, QByteArray(64 * 1024, 'x'), 5);
+    }) << UpdateCheck::kReplyTooLarge;
+    QTest::newRow("far past the cap") << Answer([header](QTcpSocket* s) {
+        s->write(header + "Content-Length: 20000000\r\n\r\n");
+        s->write(QByteArray(20000000, 'x'));
+    }) << UpdateCheck::kReplyTooLarge;
+    QTest::newRow("not HTTP") << Answer([](QTcpSocket* s) {
+        s->write("SSH-2.0-OpenSSH\r\n\r\n\r\n");
+        s->disconnectFromHost();
+    }) << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("reset in the middle of the body") << Answer([header](QTcpSocket* s) {
+        s->write(header + "Content-Length: 1000\r\n\r\n" + QByteArray(100, 'x'));
+        s->flush();
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        s->abort();
+    }) << int(QNetworkReply::RemoteHostClosedError);
+}
+
+void TestUpdate::hostileServers() {
+    QFETCH(Answer, answer);
+    QFETCH(int, code);
+    m_server->custom(answer);
+    // The real cap, and a short time-out standing in for the real one.
+    auto* check = new UpdateCheck(m_server->url());
+    check->setTimeout(1500);
+    m_window = new UpdateWindow(check, {});
+    m_window->open();
+    QVERIFY(waitUntilClosed(15000));
+    QCOMPARE(m_os->fakeDesktop.beeps, 1);
+    QCOMPARE(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(code)});
+}
+
+void TestUpdate::runGoesOnWhileTheRequestHangs() {
+    // The run's timers keep firing and the control window's buttons keep
+    // working while an answer is awaited.
+    QTemporaryDir prefs;
+    m_os->fakeFolders.preferences = prefs.path();
+    App app;
+    app.start();
+    QTest::mouseClick(app.controlWindow()->setupButton(), Qt::LeftButton);
+    QTest::mouseClick(app.setupWindow()->findChild<QPushButton*>(QStringLiteral("doneButton")),
+                      Qt::LeftButton);
+    QTest::mouseClick(app.controlWindow()->runButton(), Qt::LeftButton);
+    m_server->behave(TestServer::Behaviour::Silent);
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests, 1, 10000);
+    QSignalSpy shown(app.cycle(), &FlashCycle::showText);
+    m_os->clock.advance(100 + 3 * 10000);
+    QCOMPARE(shown.count(), 7);                // four Part A, three Part B
+    app.controlWindow()->runButton()->click(); // Stop
+    QCOMPARE(app.cycle()->state(), RunState::Stopped);
+    QTest::keyClick(m_window, Qt::Key_Escape); // and the check can still be cancelled
+    QVERIFY(waitUntilClosed());
 }
 
 void TestUpdate::openWindow(bool automatic) {

@@ -60,7 +60,13 @@ void UpdateCheck::replyFinished() {
         finish(error == QNetworkReply::TooManyRedirectsError ? error : QNetworkReply::InsecureRedirectError);
         return;
     }
-    if (error != QNetworkReply::NoError && !status.isValid()) {
+    // An error status (404, 500) still brings a page; a connection that broke
+    // off, or a reply that is not HTTP, brings none.
+    const bool errorPage =
+        status.isValid() &&
+        ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
+    if (error != QNetworkReply::NoError && !errorPage) {
         finish(error);
         return;
     }

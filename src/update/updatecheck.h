@@ -15,13 +15,14 @@ class QNetworkReply;
 // of failure: Qt's QNetworkReply::NetworkError value (1 connection refused,
 // 2 connection closed, 3 host not found, 4 no complete reply within the
 // time-out, 10 too many redirects, 11 a redirect elsewhere than the same host
-// over http or to https), or one of the two below.
+// over http or to https), or one of the two of our own below, which lie
+// beyond Qt's numbers.
 class UpdateCheck final : public QObject {
     Q_OBJECT
 public:
     // A reply longer than the cap, and a reply that holds no manifest.
-    static constexpr int kReplyTooLarge = 299;
-    static constexpr int kNoManifest = 399;
+    static constexpr int kReplyTooLarge = 1001;
+    static constexpr int kNoManifest = 1002;
 
     static constexpr int kDefaultTimeout = 30000; // ms
     static constexpr qint64 kDefaultBodyCap = 1 << 20;
