@@ -28,3 +28,7 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+.PHONY: screenshots
+screenshots: build
+	scripts/screenshots $(BUILD_DIR)
