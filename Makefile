@@ -2,13 +2,17 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test package deps configure build bench clean
 
 run: build
 	@scripts/run-app $(BUILD_DIR)/glimmora
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# A .deb of the program, its desktop entry and icons: $(BUILD_DIR)/glimmora_<version>_<arch>.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:
 	@scripts/install-deps
