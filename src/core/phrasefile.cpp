@@ -175,7 +175,11 @@ namespace {
 // Encodes the rows piece by piece into a small buffer handed to `sink`,
 // so that writing a large table needs no copy of it in memory.
 bool encodeRows(const PhraseTable& rows, const std::function<bool(const char*, qsizetype)>& sink) {
-    constexpr qsizetype kPiece = 1 << 20;
+    // A piece of at most 1 MiB, and no larger than the whole table needs.
+    qsizetype needed = 0;
+    for (qsizetype i = 0; i < rows.size() && needed < (1 << 20); ++i)
+        needed += (rows.partA(i).size() + rows.partB(i).size()) * 3 + 2;
+    const qsizetype kPiece = std::clamp<qsizetype>(needed, 16, 1 << 20);
     std::vector<char> buffer(static_cast<size_t>(kPiece));
     char* const begin = buffer.data();
     char* at = begin;
