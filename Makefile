@@ -2,13 +2,27 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test package deps configure build bench clean
+.PHONY: run test test-asan package deps configure build bench clean
 
 run: build
 	@scripts/run-app $(BUILD_DIR)/glimmora
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Every test again, on a build with the address, undefined-behaviour and leak
+# sanitizers, in its own folder. What is not ours is in tests/sanitizers/.
+ASAN_DIR ?= build-asan
+test-asan: deps
+	@if [ ! -f $(ASAN_DIR)/CMakeCache.txt ]; then \
+		cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMORA_SANITIZE=ON; \
+	fi
+	cmake --build $(ASAN_DIR) --parallel 2
+	cd $(ASAN_DIR) && \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
+		ctest --output-on-failure -E 'e2e_package'
 
 # A .deb of the program, its desktop entry and icons: $(BUILD_DIR)/glimmora_<version>_<arch>.deb
 package: build

@@ -25,15 +25,16 @@ wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window aw
 click_in "$win" $((60 * 2)) $(((30 + bar) * 2)) # Start
 band=$(overlay_id)
 wait_until 5 is_viewable "$band" || fail "Part A did not show"
-sleep 0.5
-shot=$(screenshot hidpi-flash.png)
 # The band: left 10, top 0.4 x H, W - 10 wide, all twice in device pixels.
 read -r bx by bw bh < <(window_geometry "$band")
+band_says_norway() {
+    shot=$(screenshot hidpi-flash.png)
+    [[ "$(ocr "$shot" 20 "$by" 2540 "$bh")" == *Norway* ]]
+}
+wait_until 10 band_says_norway || fail "the band does not show Norway"
 usable_h=$((by * 10 / 4)) # what the band's top says the usable height is
 ((bx == 20 && bw == 2560 - 20)) || fail "the band is at $bx,$by ${bw}x$bh"
 ((usable_h >= 1500 && usable_h <= 1600)) || fail "the band's top $by is not 0.4 of the screen's height"
-text=$(ocr "$shot" 20 "$by" 2540 "$bh")
-[[ "$text" == *Norway* ]] || fail "the band shows '$text'"
 wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end"
 echo "e2e hidpi: passed"

@@ -33,11 +33,14 @@ xdotool type --delay 20 "Spain"
 click_in "$table" 450 $((258 + bar))   # the Part B field
 xdotool type --delay 20 "Madrid"
 xdotool key Return          # "Add Row" is now the default button
-sleep 0.5
-shot=$(screenshot maintenance.png)
-rows=$(convert "$shot" -crop 65x20+$((x + 189))+$((y + bar + 205)) +repage -scale 400% -colorspace Gray -threshold 60% png:- |
-    tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9')
-[ "$rows" = "1" ] || fail "the row count reads '$rows' after adding one row"
+row_count() {
+    local shot
+    shot=$(screenshot maintenance.png)
+    convert "$shot" -crop 65x20+$((x + 189))+$((y + bar + 205)) +repage -scale 400% -colorspace Gray -threshold 60% png:- |
+        tesseract stdin - --psm 7 2>/dev/null | tr -dc '0-9'
+}
+count_is_one() { [ "$(row_count)" = "1" ]; }
+wait_until 10 count_is_one || fail "the row count reads '$(row_count)' after adding one row"
 
 # Double-click the Part B cell and retype it, then close the window without
 # pressing Return: what was typed is kept.

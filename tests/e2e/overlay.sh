@@ -20,7 +20,12 @@ check_band() {
     local control
     control=$(wait_for_window Glimmora)
     xdotool windowactivate --sync "$control" >/dev/null 2>&1 || true
-    sleep 0.5
+    # Wait until the text is on the screen, however long drawing takes.
+    text_drawn() {
+        import -window root "$E2E_TMP/drawn.png"
+        (($(convert "$E2E_TMP/drawn.png" -crop 1270x390+10+320 -threshold 50% -negate -format "%[fx:int(mean*w*h)]" info:) > 1000))
+    }
+    wait_until 10 text_drawn || fail "$label: no text appeared in the band"
 
     read -r x y w h < <(window_geometry "$band")
     # 1280 x 800 usable: band at 10, 320, 1270 x 390.
