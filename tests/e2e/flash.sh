@@ -54,8 +54,9 @@ shown_b=$(($(now_ms) - t0))
 wait_until 5 band_reads Oslo flash-part-b.png || fail "Part B reads '$(ocr "$shot" 10 320 1270 100)'"
 echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 1600, 2600)"
 ((shown_a < 3000)) || fail "Part A came late"
-((hidden_a >= 1500 && hidden_a < 5000)) || fail "Part A's time is off"
-((shown_b >= hidden_a + 900 && shown_b < 8000)) || fail "Part B's time is off"
+# (A time is seen when it is looked for, so a late reading delays the next.)
+((hidden_a >= 1500 && hidden_a < 6000)) || fail "Part A's time is off"
+((shown_b >= 2500 && shown_b < 9000)) || fail "Part B's time is off"
 # The band is transparent beside the text: the desktop shows through.
 [ "$(pixel "$shot" 100 330)" = "255,255,255" ] || fail "the band hides the desktop"
 

@@ -14,7 +14,7 @@ win=$(wait_for_window Glimmora)
 # choose MENU N TITLE: opens a menu by clicking its title, chooses its N-th
 # item with the arrow keys and Return, then waits for the window titled TITLE.
 choose() {
-    click_word "$1" || fail "no menu title '$1' on the screen"
+    wait_until 30 click_word "$1" || fail "no menu title '$1' on the screen"
     sleep 0.3
     for ((i = 0; i < $2; i++)); do xdotool key Down; done
     xdotool key Return

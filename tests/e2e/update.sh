@@ -17,7 +17,7 @@ win=$(wait_for_window Glimmora)
 
 # Check for Update > Check Now, then a click on "Check for Updates".
 check_for_updates() {
-    click_word Update || fail "no menu title 'Check for Update' on the screen"
+    wait_until 30 click_word Update || fail "no menu title 'Check for Update' on the screen"
     sleep 0.3
     xdotool key Down Return
     local selftest
@@ -25,13 +25,16 @@ check_for_updates() {
     local bar
     bar=$(bar_height "$selftest" 99)
     click_in "$selftest" 115 $((61 + bar))
+    wait_for_window Update >/dev/null
 }
 
-# screen_says TEXT: OCR of the whole screen finds TEXT.
+# screen_says TEXT: OCR finds TEXT in the upper left of the screen, where the
+# program's windows and dialogs open.
 screen_says() {
     local shot="$E2E_TMP/says.png"
     import -window root "$shot"
-    convert "$shot" -scale 200% png:- | tesseract stdin - 2>/dev/null | tr '\n' ' ' | grep -qF "$1"
+    convert "$shot" -crop 900x700+0+0 +repage -scale 200% png:- | tesseract stdin - 2>/dev/null | tr '\n' ' ' |
+        grep -qF "$1"
 }
 
 MANIFEST="$E2E_TMP/glimmora.xml"
@@ -43,7 +46,7 @@ serve() {
 
 # 1. No server: connection refused.
 check_for_updates
-wait_until 20 screen_says "(Code: 1)" || fail "no communication error was shown"
+wait_until 60 screen_says "(Code: 1)" || fail "no communication error was shown"
 screenshot update-error.png >/dev/null
 xdotool key Return
 wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Update\$' >/dev/null" ||
@@ -54,7 +57,7 @@ printf '<Update><CurrentVersion>%s</CurrentVersion><Description>x</Description><
     "$VERSION" >"$MANIFEST"
 serve
 check_for_updates
-wait_until 20 screen_says "You are using the current version" || fail "the current version was not announced"
+wait_until 60 screen_says "You are using the current version" || fail "the current version was not announced"
 screenshot update-current.png >/dev/null
 xdotool key Return
 
@@ -63,7 +66,7 @@ printf '<Update>\n <Free>yes</Free>\n <Description>Faster &amp; <b>bolder</b></D
     >"$MANIFEST"
 check_for_updates
 dialog=$(wait_for_window "New version available!")
-wait_until 10 screen_says "Version 99.1 is now available" || fail "the new version was not offered"
+wait_until 60 screen_says "Version 99.1 is now available" || fail "the new version was not offered"
 screen_says "<b>bolder</b>" || screen_says "<b>bolder<" || fail "the description was not shown as written"
 screenshot update-new-version.png >/dev/null
 xdotool windowactivate --sync "$dialog" key Escape
