@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: flash.sh path/to/glimmora}
 
 printf 'Norway\tOslo\nPeru\tLima\n' >"$E2E_CONFIG/glimmora4.txt"
-printf '#Window1Position 100,40\n#AOnscreenTime 1500\n#BOnScreenTime 1500\n#PeriodBetweenFlashes 6000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
+printf '#Window1Position 100,40\n#AOnscreenTime 4000\n#BOnScreenTime 4000\n#PeriodBetweenFlashes 12000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
     >"$E2E_CONFIG/glimmora3.txt"
 start_xserver 1280x800
 start_wm
@@ -24,10 +24,12 @@ click_in "$win" 271 $((30 + bar))
 setup=$(wait_for_window "Glimmora Setup")
 read -r sx sy sw sh < <(window_geometry "$setup")
 [ "$sx $sy $sh" = "60 120 $((465 + bar))" ] && ((sw >= 335)) || fail "setup window at $sx $sy ${sw}x$sh"
-shot=$(screenshot setup.png)
-# 1500 ms shows as "2 sec" (OCR may read the s as a 5).
-label=$(ocr "$shot" $((sx + 217)) $((sy + bar + 20)) 60 20)
-[[ "$label" =~ ^2\ [s5]ec$ ]] || fail "Part A time label reads '$label'"
+# 4000 ms shows as "4 sec" (OCR may read the s as a 5).
+part_a_label_reads_4() {
+    label=$(ocr "$(screenshot setup.png)" $((sx + 217)) $((sy + bar + 20)) 60 20)
+    [[ "$label" =~ ^4\ [s5]ec$ ]]
+}
+wait_until 10 part_a_label_reads_4 || fail "Part A time label reads '$label'"
 xdotool key Return # "Done"
 wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
 
@@ -35,7 +37,8 @@ band=$(overlay_id)
 [ -n "$band" ] || fail "no band window"
 is_unmapped "$band" || fail "the band shows before Start"
 
-# Start: Part A 100 ms later, for 1.5 s; Part B 1 s after that, for 1.5 s.
+# Start: Part A 100 ms later, for 4 s; Part B 1 s after that, for 4 s (long enough
+# to be read on a loaded machine).
 # Nothing can come early; on a loaded machine anything may come late, so the
 # upper bounds are generous and every read waits for what it looks for.
 click_in "$win" 60 $((30 + bar))
@@ -52,11 +55,11 @@ hidden_a=$(($(now_ms) - t0))
 wait_until 10 is_viewable "$band" || fail "Part B did not show"
 shown_b=$(($(now_ms) - t0))
 wait_until 5 band_reads Oslo flash-part-b.png || fail "Part B reads '$(ocr "$shot" 10 320 1270 100)'"
-echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 1600, 2600)"
+echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 4100, 5100)"
 ((shown_a < 3000)) || fail "Part A came late"
 # (A time is seen when it is looked for, so a late reading delays the next.)
-((hidden_a >= 1500 && hidden_a < 6000)) || fail "Part A's time is off"
-((shown_b >= 2500 && shown_b < 9000)) || fail "Part B's time is off"
+((hidden_a >= 4000 && hidden_a < 9000)) || fail "Part A's time is off"
+((shown_b >= 5000 && shown_b < 12000)) || fail "Part B's time is off"
 # The band is transparent beside the text: the desktop shows through.
 [ "$(pixel "$shot" 100 330)" = "255,255,255" ] || fail "the band hides the desktop"
 

@@ -57,7 +57,8 @@ printf '<Update><CurrentVersion>%s</CurrentVersion><Description>x</Description><
     "$VERSION" >"$MANIFEST"
 serve
 check_for_updates
-wait_until 60 screen_says "You are using the current version" || fail "the current version was not announced"
+wait_until 60 screen_says "You are using the current version" ||
+    fail "the current version was not announced (screen: $(screenshot update-current-failed.png))"
 screenshot update-current.png >/dev/null
 xdotool key Return
 
