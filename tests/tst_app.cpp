@@ -244,7 +244,8 @@ void TestApp::controlWindowTimers() {
     auto* keyPoll = child<platform::Timer>(control(), "keyPollTimer");
     auto* pauseLock = child<platform::Timer>(control(), "pauseLockTimer");
     QVERIFY(keyPoll && pauseLock);
-    QCOMPARE(keyPoll->mode(), Mode::Multiple);
+    // The key poll waits for a run (see downArrowIsReadOnlyDuringARun).
+    QCOMPARE(keyPoll->mode(), Mode::Off);
     QCOMPARE(keyPoll->period(), 50);
     QCOMPARE(pauseLock->mode(), Mode::Off);
     QCOMPARE(pauseLock->period(), 1000);
@@ -357,18 +358,36 @@ void TestApp::returnPressesTheDefaultButtonOnly() {
 void TestApp::downArrowIsReadOnlyDuringARun() {
     startUp();
     ControlWindow* w = control();
+    auto* keyPoll = child<platform::Timer>(w, "keyPollTimer");
+    QVERIFY(keyPoll);
     QSignalSpy pushed(w->pauseButton(), &QPushButton::clicked);
+    // At rest the poll is off: nothing wakes the program for the key.
     m_os->fakeKeyState.held = true;
     m_os->clock.advance(500);
+    QCOMPARE(keyPoll->mode(), Mode::Off);
     QCOMPARE(m_os->fakeKeyState.queries, 0);
     QCOMPARE(pushed.count(), 0);
+    // During a run it repeats every 50 ms; a held key pauses at the first poll.
     startRun();
+    QCOMPARE(keyPoll->mode(), Mode::Multiple);
+    QCOMPARE(keyPoll->period(), 50);
     m_os->clock.advance(50);
     QCOMPARE(m_os->fakeKeyState.queries, 1);
     QCOMPARE(pushed.count(), 1);
     QCOMPARE(m_app->cycle()->state(), RunState::Paused);
+    // Paused, it goes on polling, so that the key can continue the run.
+    QCOMPARE(keyPoll->mode(), Mode::Multiple);
     m_os->fakeKeyState.held = false;
     m_os->clock.advance(50);
+    QCOMPARE(m_os->fakeKeyState.queries, 2);
+    QCOMPARE(pushed.count(), 1);
+    // Stop: off again, and the key is no longer read.
+    w->runButton()->click();
+    QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
+    QCOMPARE(keyPoll->mode(), Mode::Off);
+    m_os->fakeKeyState.held = true;
+    m_os->clock.advance(500);
+    QCOMPARE(m_os->fakeKeyState.queries, 2);
     QCOMPARE(pushed.count(), 1);
 }
 

@@ -494,12 +494,17 @@ void TestFlash::downArrowKey() {
     startApp(lettered(3));
     ready();
     platform::FakeKeyState& key = m_os->fakeKeyState;
+    platform::Timer* poll = timer(control(), "keyPollTimer");
+    QVERIFY(poll);
     key.held = true;
     clock().advance(2000);
     QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Pause")); // no run: nothing
     QCOMPARE(key.queries, 0);
+    QCOMPARE(poll->mode(), Mode::Off); // nor any poll
     key.held = false;
     click(control()->runButton());
+    QCOMPARE(poll->mode(), Mode::Multiple);
+    QCOMPARE(poll->period(), 50);
     clock().advance(3000);
     // Held during a run: pause at the next poll, then continue about a second later.
     key.held = true;
@@ -517,9 +522,19 @@ void TestFlash::downArrowKey() {
     QVERIFY(toggles[0] <= 50);
     QVERIFY(toggles[1] - toggles[0] >= 1000 && toggles[1] - toggles[0] <= 1050);
     QVERIFY(toggles[2] - toggles[1] >= 1000 && toggles[2] - toggles[1] <= 1050);
+    // Paused or running, the poll went on; a key that is up changes nothing.
+    QCOMPARE(poll->mode(), Mode::Multiple);
     key.held = false;
     clock().advance(3000);
     QCOMPARE(control()->pauseButton()->text(), caption);
+    // Stop: the poll is off again, and a held key is not even read.
+    click(control()->runButton());
+    QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
+    QCOMPARE(poll->mode(), Mode::Off);
+    const int queries = key.queries;
+    key.held = true;
+    clock().advance(2000);
+    QCOMPARE(key.queries, queries);
 }
 
 void TestFlash::settingsReachTheRun() {

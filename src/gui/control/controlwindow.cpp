@@ -34,7 +34,7 @@ ControlWindow::ControlWindow()
     m_keyPoll = os.createTimer(this);
     m_keyPoll->setObjectName(QStringLiteral("keyPollTimer"));
     m_keyPoll->setPeriod(kKeyPollPeriod);
-    m_keyPoll->setMode(platform::Timer::Mode::Multiple);
+    // Off until a run begins: a program at rest is not woken 20 times a second.
     connect(m_keyPoll, &platform::Timer::action, this, &ControlWindow::pollKey);
 
     m_pauseLock = os.createTimer(this);
@@ -46,6 +46,12 @@ ControlWindow::ControlWindow()
 void ControlWindow::showRunState(RunState state) {
     const RunState before = m_state;
     m_state = state;
+    // The key is looked at only while a run is on, paused or not. It is switched
+    // on once, when the run begins, so that pausing does not restart its wait.
+    if (state == RunState::Stopped)
+        m_keyPoll->setMode(platform::Timer::Mode::Off);
+    else if (before == RunState::Stopped)
+        m_keyPoll->setMode(platform::Timer::Mode::Multiple);
     switch (state) {
     case RunState::Running:
         m_run->setText(tr("Stop"));
@@ -94,7 +100,7 @@ void ControlWindow::pausePressed() {
 }
 
 void ControlWindow::pollKey() {
-    // The key is read only during a run, so an idle program costs nothing.
+    // The poll runs only during a run; the state is checked all the same.
     if (m_state != RunState::Stopped && platform::services().keyState().downArrowHeld())
         m_pause->click();
 }

@@ -15,7 +15,8 @@ class Timer;
 // The control window "Glimmora": Start/Stop, Pause/Continue and Setup. It
 // shows the state of the run it is told, and says what the user asked for.
 // Holding the down-arrow key, in whatever program, works Pause/Continue
-// during a run; either way the button takes one press a second at most.
+// during a run; either way the button takes one press a second at most. The
+// key is polled only while a run is on (running or paused).
 class ControlWindow final : public QWidget {
     Q_OBJECT
 public:
