@@ -31,10 +31,15 @@ check_for_updates() {
 # screen_says TEXT: OCR finds TEXT in the upper left of the screen, where the
 # program's windows and dialogs open.
 screen_says() {
-    local shot="$E2E_TMP/says.png"
+    local shot="$E2E_TMP/says.png" scale
     import -window root "$shot"
-    convert "$shot" -crop 900x700+0+0 +repage -scale 200% png:- | tesseract stdin - 2>/dev/null | tr '\n' ' ' |
-        grep -qF "$1"
+    # Tesseract's reading depends on the picture's scale: two tries.
+    for scale in "200%" "300% -colorspace Gray"; do
+        # shellcheck disable=SC2086
+        convert "$shot" -crop 900x700+0+0 +repage -scale $scale png:- | tesseract stdin - 2>/dev/null |
+            tr '\n' ' ' | grep -qF "$1" && return 0
+    done
+    return 1
 }
 
 MANIFEST="$E2E_TMP/glimmora.xml"
