@@ -82,6 +82,12 @@ PhraseEditor::PhraseEditor()
     connect(save, &QPushButton::clicked, this, &PhraseEditor::saveFile);
 }
 
+PhraseEditor::~PhraseEditor() {
+    // A cell still being edited is committed while the window goes away, after
+    // this part of it is gone: the model's signals must no longer reach it.
+    disconnect(m_model, nullptr, this, nullptr);
+}
+
 void PhraseEditor::setUpView() {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);

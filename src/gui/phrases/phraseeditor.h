@@ -21,6 +21,7 @@ public:
     static constexpr int kHeight = 385;
 
     PhraseEditor();
+    ~PhraseEditor() override;
 
     // Fills the list from the store file; the first time, when there is no
     // store file yet, from the built-in list, which is then written as one.
