@@ -57,9 +57,10 @@ shown_b=$(($(now_ms) - t0))
 wait_until 5 band_reads Oslo flash-part-b.png || fail "Part B reads '$(ocr "$shot" 10 320 1270 100)'"
 echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 4100, 5100)"
 ((shown_a < 3000)) || fail "Part A came late"
-# (A time is seen when it is looked for, so a late reading delays the next.)
-((hidden_a >= 4000 && hidden_a < 9000)) || fail "Part A's time is off"
-((shown_b >= 5000 && shown_b < 12000)) || fail "Part B's time is off"
+# (A time is seen when it is looked for, so a late reading delays the next;
+# the clock starts when the click has been sent, a little after it lands.)
+((hidden_a >= 3800 && hidden_a < 9000)) || fail "Part A's time is off"
+((shown_b >= 4800 && shown_b < 12000)) || fail "Part B's time is off"
 # The band is transparent beside the text: the desktop shows through.
 [ "$(pixel "$shot" 100 330)" = "255,255,255" ] || fail "the band hides the desktop"
 
