@@ -127,22 +127,32 @@ void App::start() {
     connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
     settingsEdited(m_settings);
 
-    m_setup = new SetupWindow(m_settings);
-    giveMainBar(m_setup);
-    moveOutOfSight(m_setup, m_settings.windowLeft + kSetupOffset);
-    m_band->setLook(m_setup->look());
-    connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
-    connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
-    connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
+    // The setup window, out of sight beside the control window. Nothing of it
+    // is seen before the user presses Setup, so it is made after the control
+    // window is shown, unless the word about an empty table needs it first.
+    const auto createSetupWindow = [this](int controlLeft) {
+        m_setup = new SetupWindow(m_settings);
+        giveMainBar(m_setup);
+        moveOutOfSight(m_setup, controlLeft + kSetupOffset);
+        m_band->setLook(m_setup->look());
+        connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
+        connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
+        connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
+    };
 
-    // The editor reads the phrase table; the run takes it from there.
+    // The editor reads the phrase table; the run takes it from there. This
+    // stays ahead of the control window: an empty table is told about, and
+    // its editor shown, before anything else of the program appears.
     PhraseEditor* editor = phraseEditor();
-    if (editor->rowCount() == 0)
+    const bool empty = editor->rowCount() == 0;
+    if (empty) {
+        createSetupWindow(m_settings.windowLeft);
         os.dialogs().message(m_setup, tr("There are no phrases loaded.  I will open the Phrase Maintenance "
                                          "window so that you can add phrases."));
+    }
     m_cycle->setPhrases(editor->table());
     placeWindow(editor, kEditorPlace.x(), kEditorPlace.y());
-    if (editor->rowCount() == 0)
+    if (empty)
         editor->show();
 
     m_band->hideText();
@@ -162,7 +172,6 @@ void App::start() {
     m_settings.windowLeft = at.x();
     m_settings.windowTop = at.y();
     placeWindow(m_control, at.x(), at.y());
-    moveOutOfSight(m_setup, at.x() + kSetupOffset);
     connect(m_control, &ControlWindow::moved, this, [this](QPoint topLeft) {
         m_settings.windowLeft = topLeft.x();
         m_settings.windowTop = topLeft.y();
@@ -176,6 +185,11 @@ void App::start() {
     m_control->setCloseHandler([this] { return quit(); });
     m_control->show();
 
+    // What the first sight of the program does not need comes after it.
+    if (m_setup)
+        moveOutOfSight(m_setup, at.x() + kSetupOffset);
+    else
+        createSetupWindow(at.x());
     // Once the control window is up, get the band's font ready.
     QTimer::singleShot(0, m_band, &OverlayBand::prepareText);
 }
