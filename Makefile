@@ -42,6 +42,7 @@ build: configure
 bench: build
 	bench/run-all $(BUILD_DIR)
 	bench/run-phrases $(BUILD_DIR)
+	bench/run-draw $(BUILD_DIR)
 	bench/run-flash-timing $(BUILD_DIR)
 
 clean:

@@ -4,7 +4,12 @@
 // window manager, where top-level windows are children of the root window.
 //
 //   mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]
-//            [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]
+//            [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]
+//
+// With -x, COMMAND runs through /bin/sh once the window is mapped (and after
+// the -r reading), with MAPWATCH_WINDOW set to the window's id: it drives the
+// program (a click on Start, say) before the CPU window; the settling time
+// counts from its end.
 //
 // Prints key=value lines on stdout:
 //   map_ms=...                       exec of PROGRAM to the MapNotify of its window
@@ -16,7 +21,8 @@
 // QT_QPA_PLATFORM=xcb; its stdout and stderr go to LOGFILE (default /dev/null).
 // When done, the program is sent SIGTERM (SIGKILL if it lingers) and reaped.
 // Exit status: 0 measured, 1 window not shown in time, 2 usage or set-up
-// error, 3 the program could not be started or exited early, 130 interrupted.
+// error, 3 the program could not be started or exited early, 4 COMMAND
+// failed, 130 interrupted.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -80,7 +86,7 @@ int ignoreXErrors(Display*, XErrorEvent*) {
     if (why)
         std::fprintf(stderr, "mapwatch: %s\n", why);
     std::fputs("usage: mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]\n"
-               "                [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]\n",
+               "                [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]\n",
                stderr);
     std::exit(2);
 }
@@ -101,6 +107,7 @@ struct Options {
     long rssDelayMs = -1;
     long settleMs = -1;
     long windowMs = -1;
+    std::string action;
     std::vector<char*> argv;
 };
 
@@ -122,6 +129,8 @@ Options parseArgs(int argc, char** argv) {
             o.log = v;
         } else if (a == "-r") {
             o.rssDelayMs = parseMs(v);
+        } else if (a == "-x") {
+            o.action = v;
         } else if (a == "-c") {
             const std::string s = v;
             const auto colon = s.find(':');
@@ -242,6 +251,41 @@ bool sleepUntil(double deadlineMs, pid_t pid, int* status) {
         timespec ts{time_t(step / 1e3), long(std::fmod(step, 1e3) * 1e6)};
         nanosleep(&ts, nullptr);
     }
+}
+
+// Runs COMMAND through /bin/sh with MAPWATCH_WINDOW set, and waits for it
+// while watching the program; true when it exited with status 0.
+bool runAction(const std::string& command, Window window, pid_t program, int* programStatus) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setenv("MAPWATCH_WINDOW", std::to_string(window).c_str(), 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            break;
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (g_interrupted || !childAlive(program, programStatus)) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        timespec ts{0, 10 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "mapwatch: the command %s\n", howEnded(status).c_str());
+        return false;
+    }
+    return true;
 }
 
 int removeEntry(const char* path, const struct stat*, int, FTW*) {
@@ -388,12 +432,15 @@ int main(int argc, char** argv) {
     const double startMs = toMs(started);
     std::map<Window, double> mappedAt;
     double shownMs = -1;
+    Window shownWindow = 0;
     const double deadline = nowMs() + double(opt.timeoutMs);
 
     auto check = [&](Window w) {
         const auto it = mappedAt.find(w);
-        if (it != mappedAt.end() && titles.title(w) == opt.title)
+        if (it != mappedAt.end() && titles.title(w) == opt.title) {
             shownMs = it->second;
+            shownWindow = w;
+        }
     };
 
     while (exitCode == 0 && shownMs < 0) {
@@ -471,9 +518,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The CPU window's settling time counts from the map, or from the end of the command.
+    double settleFromMs = shownMs;
+    if (exitCode == 0 && !opt.action.empty()) {
+        if (!runAction(opt.action, shownWindow, pid, &status))
+            exitCode = g_interrupted ? 130 : g_child < 0 ? 3 : 4;
+        settleFromMs = nowMs();
+    }
+
     if (exitCode == 0 && opt.windowMs > 0) {
         const long clk = sysconf(_SC_CLK_TCK);
-        if (!sleepUntil(shownMs + double(opt.settleMs), pid, &status)) {
+        if (!sleepUntil(settleFromMs + double(opt.settleMs), pid, &status)) {
             exitCode = g_interrupted ? 130 : 3;
         } else {
             const double t0 = nowMs();
