@@ -80,13 +80,7 @@ void UpdateCheck::replyFinished() {
 void UpdateCheck::finish(int code) {
     if (m_done)
         return;
-    m_done = true;
-    m_deadline.stop();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    cancel();
     emit failed(code);
 }
 
@@ -94,6 +88,7 @@ void UpdateCheck::cancel() {
     m_done = true;
     m_deadline.stop();
     if (m_reply) {
+        // Nothing the reply still says reaches this check.
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
