@@ -30,10 +30,11 @@ public:
     App();
     ~App() override;
 
-    // Start-up, in order: the settings, the band on the main screen, the run,
-    // the setup window and the phrase editor out of sight (the editor shows
+    // Start-up, in order: the menus and their commands, the settings, the band
+    // on the main screen, the run, the phrase editor out of sight (it shows
     // itself, after a word, when the table is empty), the phrases handed to
-    // the run, and the control window at its saved place.
+    // the run, the control window at its saved place, and then the setup
+    // window out of sight beside it.
     void start();
 
     // Quits: closes the other windows (so that they save what they hold),
