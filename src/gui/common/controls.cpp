@@ -6,6 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+void useArial(QWidget* widget, int pixelSize) {
+    QFont f = widget->font();
+    f.setFamilies({QStringLiteral("Arial"), f.family()});
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    widget->setFont(f);
+}
+
 void makeBold(QWidget* widget) {
     QFont f = widget->font();
     f.setBold(true);

@@ -19,6 +19,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   Qt::Alignment horizontal, bool bold);
 
+// Sets a control's text in Arial, or the usual font where there is no
+// Arial; with a size, that many pixels high (a point counted as a pixel, like
+// the windows' positions, so that a text fits its box at any resolution).
+void useArial(QWidget* widget, int pixelSize = 0);
+
 // Makes a control's caption bold.
 void makeBold(QWidget* widget);
 

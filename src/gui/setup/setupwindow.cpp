@@ -21,9 +21,7 @@ namespace {
 // there is no Arial.
 QLabel* makeValueLabel(QWidget* parent, const char* name, const QRect& geometry) {
     QLabel* l = makeLabel(parent, name, QString(), geometry, Qt::AlignHCenter, true);
-    QFont f = l->font();
-    f.setFamilies({QStringLiteral("Arial"), f.family()});
-    l->setFont(f);
+    useArial(l);
     return l;
 }
 

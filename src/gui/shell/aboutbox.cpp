@@ -11,16 +11,6 @@
 
 namespace {
 
-// Arial, or the usual font where there is no Arial. The size counts a point
-// as a pixel, like the positions, so that the text fits its box at any
-// screen resolution.
-void useArial(QWidget* widget, int size) {
-    QFont f = widget->font();
-    f.setFamilies({QStringLiteral("Arial"), f.family()});
-    f.setPixelSize(size);
-    widget->setFont(f);
-}
-
 void open(const char* address) {
     platform::services().desktop().openUrl(QUrl(QString::fromUtf8(address)));
 }

@@ -7,20 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// Arial at 12 points, or the usual font where there is no Arial. The size
-// counts a point as a pixel, like the positions, so that the text fits its
-// box at any screen resolution.
-void useArial(QWidget* widget) {
-    QFont f = widget->font();
-    f.setFamilies({QStringLiteral("Arial"), f.family()});
-    f.setPixelSize(12);
-    widget->setFont(f);
-}
-
-} // namespace
-
 SelfTestWindow::SelfTestWindow()
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -31,12 +17,12 @@ SelfTestWindow::SelfTestWindow()
 
     QLabel* versionTitle =
         makeLabel(this, "versionTitle", tr("Version:"), {50, 19, 54, 20}, Qt::AlignLeft, true);
-    useArial(versionTitle);
+    useArial(versionTitle, 12);
     QLabel* version =
         makeLabel(this, "versionText", appVersion().longText, {112, 18, 68, 20}, Qt::AlignRight, true);
     fitSideBySide(versionTitle, version, kWidth);
     m_check = makeButton(this, "checkButton", tr("Check for Updates"), {45, 51, 140, 21});
-    useArial(m_check);
+    useArial(m_check, 12);
 
     m_defaults = DefaultButtons({m_check});
     m_defaults.set(m_check);

@@ -25,10 +25,7 @@ UpdateWindow::UpdateWindow(UpdateCheck* check, Addresses addresses)
 
     m_label =
         makeLabel(this, "status", tr("Checking for updates..."), {20, 19, 266, 20}, Qt::AlignLeft, false);
-    QFont font = m_label->font();
-    font.setFamilies({QStringLiteral("Arial"), font.family()});
-    font.setPixelSize(12);
-    m_label->setFont(font);
+    useArial(m_label, 12);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setGeometry(20, 46, 260, 12);
