@@ -1,6 +1,7 @@
 // mapwatch: starts a program and reports how long it takes until a top-level
-// window with a given title is mapped; optionally, how much memory and CPU the
-// program then uses while it sits idle. Meant for a private X server with no
+// window with a given title is mapped, and until its first frame is drawn;
+// optionally, how much memory and CPU the program then uses while it sits
+// idle. Meant for a private X server with no
 // window manager, where top-level windows are children of the root window.
 //
 //   mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]
@@ -13,6 +14,9 @@
 //
 // Prints key=value lines on stdout:
 //   map_ms=...                       exec of PROGRAM to the MapNotify of its window
+//   frame_ms=...                     exec of PROGRAM to the first drawing into that window
+//                                    once mapped (the X DAMAGE extension): what the user
+//                                    first sees; -1 when the server has no DAMAGE
 //   rss_kb= rss_anon_kb= rss_file_kb= threads=      with -r, RSS_DELAY_MS after the map
 //   cpu_ticks= clk_tck= window_s= cpu_pct= wakeups_per_s=   with -c, measured over
 //                                    WINDOW_MS starting SETTLE_MS after the map
@@ -27,6 +31,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
 #include <cmath>
@@ -369,6 +374,9 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(dpy);
     const TitleReader titles(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
+    int damageEvent = 0;
+    int damageError = 0;
+    const bool damageKnown = XDamageQueryExtension(dpy, &damageEvent, &damageError);
     XSync(dpy, False);
 
     char configDir[] = "/tmp/mapwatch-config-XXXXXX";
@@ -432,7 +440,10 @@ int main(int argc, char** argv) {
     const double startMs = toMs(started);
     std::map<Window, double> mappedAt;
     double shownMs = -1;
+    double frameMs = damageKnown ? -1 : -2; // -2: not measured
     Window shownWindow = 0;
+    std::map<Window, Damage> damages;
+    std::map<Window, double> drawnAt; // the first drawing into each window since its map
     const double deadline = nowMs() + double(opt.timeoutMs);
 
     auto check = [&](Window w) {
@@ -440,18 +451,37 @@ int main(int argc, char** argv) {
         if (it != mappedAt.end() && titles.title(w) == opt.title) {
             shownMs = it->second;
             shownWindow = w;
+            if (const auto drawn = drawnAt.find(w); drawn != drawnAt.end() && frameMs < 0)
+                frameMs = drawn->second;
         }
     };
 
-    while (exitCode == 0 && shownMs < 0) {
-        while (shownMs < 0 && XPending(dpy)) {
+    const auto done = [&] { return shownMs >= 0 && frameMs != -1; };
+    while (exitCode == 0 && !done()) {
+        while (!done() && XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
             const double t = nowMs();
+            if (damageKnown && ev.type == damageEvent + XDamageNotify) {
+                // Drawing into a window: the first into ours, once it is mapped,
+                // is its first frame. A window is drawn into only after it
+                // exists, so its damage object made at its creation sees all.
+                const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                XDamageSubtract(dpy, d.damage, None, None);
+                if (mappedAt.count(d.drawable))
+                    drawnAt.try_emplace(d.drawable, t);
+                if (shownMs >= 0 && frameMs < 0 && d.drawable == shownWindow)
+                    frameMs = t;
+                continue;
+            }
             switch (ev.type) {
             case CreateNotify:
-                if (ev.xcreatewindow.parent == root)
+                if (ev.xcreatewindow.parent == root) {
                     XSelectInput(dpy, ev.xcreatewindow.window, PropertyChangeMask);
+                    if (damageKnown)
+                        damages[ev.xcreatewindow.window] =
+                            XDamageCreate(dpy, ev.xcreatewindow.window, XDamageReportNonEmpty);
+                }
                 break;
             case MapNotify:
                 if (ev.xmap.event == root) {
@@ -460,8 +490,10 @@ int main(int argc, char** argv) {
                 }
                 break;
             case UnmapNotify:
-                if (ev.xunmap.event == root)
+                if (ev.xunmap.event == root) {
                     mappedAt.erase(ev.xunmap.window);
+                    drawnAt.erase(ev.xunmap.window);
+                }
                 break;
             case DestroyNotify:
                 mappedAt.erase(ev.xdestroywindow.window);
@@ -475,22 +507,22 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (shownMs >= 0)
+        if (done())
             break;
         if (g_interrupted) {
             exitCode = 130;
             break;
         }
         if (!childAlive(pid, &status)) {
-            std::fprintf(stderr, "mapwatch: %s %s before showing \"%s\"\n", opt.argv[0],
-                         howEnded(status).c_str(), opt.title.c_str());
+            std::fprintf(stderr, "mapwatch: %s %s before %s \"%s\"\n", opt.argv[0], howEnded(status).c_str(),
+                         shownMs < 0 ? "showing" : "drawing", opt.title.c_str());
             exitCode = 3;
             break;
         }
         const double left = deadline - nowMs();
         if (left <= 0) {
-            std::fprintf(stderr, "mapwatch: no window \"%s\" within %ld ms\n", opt.title.c_str(),
-                         opt.timeoutMs);
+            std::fprintf(stderr, "mapwatch: no window \"%s\" %s within %ld ms\n", opt.title.c_str(),
+                         shownMs < 0 ? "shown" : "drawn", opt.timeoutMs);
             exitCode = 1;
             break;
         }
@@ -501,8 +533,11 @@ int main(int argc, char** argv) {
     if (exitCode == 0) {
         // From here on the display is of no interest; stop the events.
         XSelectInput(dpy, root, NoEventMask);
+        for (const auto& [window, damage] : damages)
+            XDamageDestroy(dpy, damage);
         XSync(dpy, True);
-        std::printf("map_ms=%.2f\n", shownMs - startMs);
+        std::printf("map_ms=%.2f\nframe_ms=%.2f\n", shownMs - startMs,
+                    frameMs < 0 ? -1.0 : frameMs - startMs);
         std::fflush(stdout);
     }
 

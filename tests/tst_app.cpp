@@ -158,8 +158,11 @@ void TestApp::startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases() {
     QCOMPARE(s.partATime, 5000);
     QCOMPARE(s.partBTime, 2000);
     QCOMPARE(s.period, 10000);
-    // The built-in phrases reach the run, which has not begun.
+    // The built-in phrases reach the run, which has not begun, sorted as the
+    // editor shows them; the file written at this first start keeps their order.
     QCOMPARE(m_app->cycle()->phrases().size(), 193);
+    QCOMPARE(m_app->cycle()->phrases().at(11).partA, QStringLiteral("Bahrain"));
+    QCOMPARE(storeFile().split('\n').at(11), QByteArray("The Bahamas\tNassau"));
     QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
     QCOMPARE(band->text(), QString());
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
@@ -190,6 +193,8 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
         if (w->isVisible())
             visible << w;
     QCOMPARE(visible, QList<QWidget*>{control()});
+    // The phrase editor is made when it is first opened.
+    QVERIFY(!m_app->existingPhraseEditor());
 }
 
 void TestApp::controlWindowLayout() {
@@ -405,8 +410,8 @@ void TestApp::closingTheControlWindowQuitsOnce() {
 
 void TestApp::quittingSavesAChangedTable() {
     startUp();
-    // An edit made in the phrase editor, which stays open out of sight.
-    PhraseEditor* editor = m_app->existingPhraseEditor();
+    // An edit made in the phrase editor, still open when the program quits.
+    PhraseEditor* editor = m_app->phraseEditor();
     QVERIFY(editor);
     QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
     closeControlWindowAndQuit();

@@ -611,7 +611,7 @@ void TestPhrases::unreadableStoreFileIsNotReplaced() {
 void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
     App app;
     app.start();
-    PhraseEditor* e = app.existingPhraseEditor();
+    PhraseEditor* e = app.phraseEditor();
     QVERIFY(e);
     QVERIFY(m_ui.find(e));
     m_ui.builtIn->click(); // a change to save

@@ -721,7 +721,7 @@ void TestShell::everyWindowShowsItsBar() {
     } windows[] = {
         {m_app->controlWindow(), QSize(331, 64), main},
         {m_app->setupWindow(), QSize(335, 465), main},
-        {m_app->existingPhraseEditor(), QSize(622, 385), main},
+        {m_app->phraseEditor(), QSize(622, 385), main},
         {m_app->aboutBox(), QSize(264, 258), main},
         {m_app->selfTestWindow(), QSize(231, 99), main},
         {m_app->helpWindow(), QSize(350, 348), {"&File", "&Edit"}},

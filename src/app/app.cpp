@@ -140,20 +140,19 @@ void App::start() {
         connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
     };
 
-    // The editor reads the phrase table; the run takes it from there. This
-    // stays ahead of the control window: an empty table is told about, and
-    // its editor shown, before anything else of the program appears.
-    PhraseEditor* editor = phraseEditor();
-    const bool empty = editor->rowCount() == 0;
-    if (empty) {
+    // The run takes the phrase table from the store file; the editor is made
+    // when it is opened. This stays ahead of the control window: an empty
+    // table is told about, and its editor shown, before anything else of the
+    // program appears.
+    m_cycle->setPhrases(PhraseEditor::readStore(nullptr));
+    if (m_cycle->phrases().isEmpty()) {
         createSetupWindow(m_settings.windowLeft);
         os.dialogs().message(m_setup, tr("There are no phrases loaded.  I will open the Phrase Maintenance "
                                          "window so that you can add phrases."));
-    }
-    m_cycle->setPhrases(editor->table());
-    placeWindow(editor, kEditorPlace.x(), kEditorPlace.y());
-    if (empty)
+        PhraseEditor* editor = phraseEditor();
+        placeWindow(editor, kEditorPlace.x(), kEditorPlace.y());
         editor->show();
+    }
 
     m_band->hideText();
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "gui/overlay/phrasepainter.h"
 #include "platform/quitsignals.h"
 #include "platform/services.h"
 #include "platform/singleinstance.h"
@@ -37,6 +38,7 @@ bool displayAvailable() {
 int main(int argc, char* argv[]) {
     if (!displayAvailable())
         return 2;
+    keepLargeGlyphs();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));

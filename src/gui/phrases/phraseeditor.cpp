@@ -103,29 +103,32 @@ void PhraseEditor::setUpView() {
     m_view->setSortingEnabled(false);
 }
 
-void PhraseEditor::load() {
+PhraseTable PhraseEditor::readStore(QWidget* parent) {
     const QString path = storeFilePath();
+    PhraseTable rows;
     if (QFileInfo::exists(path)) {
-        PhraseTable rows;
         QString error;
-        if (PhraseFile::read(path, rows, &error)) {
-            m_model->setRows(std::move(rows));
-        } else {
+        if (!PhraseFile::read(path, rows, &error)) {
             // The file is there but cannot be read: the built-in list serves
             // meanwhile, and the file is not replaced by it.
             platform::services().dialogs().message(
-                this,
+                parent,
                 tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
                    "file is not replaced unless you change the table.")
                     .arg(QDir::toNativeSeparators(path), error));
-            m_model->setRows(builtInPhrases());
+            rows = builtInPhrases();
         }
     } else {
-        m_model->setRows(builtInPhrases());
-        if (const QString error = saveStore(); !error.isEmpty())
-            platform::services().dialogs().message(this, saveFailure(error));
+        rows = builtInPhrases();
+        if (const QString error = writeStore(rows, parent); !error.isEmpty())
+            platform::services().dialogs().message(parent, saveFailure(error));
     }
-    sortTable();
+    rows.sortByPartA();
+    return rows;
+}
+
+void PhraseEditor::load() {
+    m_model->setRows(readStore(this));
     showCount();
     // From here on, any change of the table is one to save.
     m_changed = false;
@@ -152,7 +155,7 @@ void PhraseEditor::showCount() {
     m_count->setText(formatRowCount(rowCount()));
 }
 
-QString PhraseEditor::saveStore() {
+QString PhraseEditor::writeStore(const PhraseTable& rows, QWidget* parent) {
     const QString path = storeFilePath();
     // The table must not silently replace a file that held more than it could read.
     const PhraseFile::KeptCopy kept = PhraseFile::keepCopyIfFuller(path);
@@ -161,17 +164,22 @@ QString PhraseEditor::saveStore() {
             .arg(QDir::toNativeSeparators(kept.path), kept.error);
     if (!kept.path.isEmpty())
         platform::services().dialogs().message(
-            this, tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
-                     "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
-                     "saved in its place.")
-                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept.path)));
-    const QString error = PhraseFile::write(path, m_model->rows());
+            parent,
+            tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
+               "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
+               "saved in its place.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept.path)));
+    return PhraseFile::write(path, rows);
+}
+
+QString PhraseEditor::saveStore() {
+    const QString error = writeStore(m_model->rows(), this);
     if (error.isEmpty())
         m_changed = false;
     return error;
 }
 
-QString PhraseEditor::saveFailure(const QString& reason) const {
+QString PhraseEditor::saveFailure(const QString& reason) {
     return tr("The phrase table could not be saved to \"%1\": %2")
         .arg(QDir::toNativeSeparators(storeFilePath()), reason);
 }

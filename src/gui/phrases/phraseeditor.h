@@ -11,9 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Flash Text Maintenance": the phrase table as an editable list. While this
-// window exists its list is the table; closing it saves the table to the
-// store file "glimmora4.txt" when it changed, and hands it over to the run.
+// "Flash Text Maintenance": the phrase table as an editable list. The window
+// is made when it is opened and deleted when it is closed. While it exists
+// its list is the table; closing it saves the table to the store file
+// "glimmora4.txt" when it changed, and hands it over to the run.
 class PhraseEditor final : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +24,13 @@ public:
     PhraseEditor();
     ~PhraseEditor() override;
 
-    // Fills the list from the store file; the first time, when there is no
-    // store file yet, from the built-in list, which is then written as one.
+    // The table in the store file, sorted by Part A: what the run flashes
+    // while no editor is open. The first time, when there is no store file
+    // yet, the built-in list, which is then written as one. What goes wrong
+    // is told in a message over `parent`.
+    static PhraseTable readStore(QWidget* parent);
+
+    // Fills the list from the store file, as readStore() reads it.
     void load();
 
     const PhraseTable& table() const;
@@ -47,10 +53,12 @@ protected:
 private:
     void setUpView();
     bool saveOnClose();
-    // Writes the table to the store file, keeping the old file first when it
-    // held more than the table; an empty text or the reason it failed.
+    // Writes rows to the store file, keeping the old file first when it held
+    // more than the table; an empty text or the reason it failed.
+    static QString writeStore(const PhraseTable& rows, QWidget* parent);
+    // The same for the table in the list, which is then no longer changed.
     QString saveStore();
-    QString saveFailure(const QString& reason) const;
+    static QString saveFailure(const QString& reason);
     void showCount();
     void sortTable();
     void addRow();
