@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 
 namespace platform {
 
@@ -24,8 +25,13 @@ Display* qtDisplay() {
 
 class X11KeyState final : public KeyState {
 public:
+    ~X11KeyState() override {
+        if (m_own)
+            XCloseDisplay(m_own);
+    }
+
     bool downArrowHeld() override {
-        Display* display = qtDisplay();
+        Display* display = keyDisplay();
         if (!display)
             return false;
         if (m_display != display) {
@@ -41,6 +47,24 @@ public:
     }
 
 private:
+    // A connection of the key state's own to the server Qt uses. The query
+    // waits for the server's answer; on Qt's connection, that answer would
+    // also wake Qt's event thread, twenty times a second during a run.
+    Display* keyDisplay() {
+        Display* qt = qtDisplay();
+        if (!qt)
+            return nullptr;
+        if (!m_own && !m_ownFailed) {
+            m_own = XOpenDisplay(DisplayString(qt));
+            m_ownFailed = m_own == nullptr;
+            if (m_own) // not handed to a browser or a print job started from here
+                fcntl(ConnectionNumber(m_own), F_SETFD, FD_CLOEXEC);
+        }
+        return m_own ? m_own : qt;
+    }
+
+    Display* m_own = nullptr;
+    bool m_ownFailed = false;
     Display* m_display = nullptr;
     KeyCode m_downKey = 0;
 };
