@@ -99,7 +99,6 @@ void print(const char* size, const char* measure, const Figures& f, int n, int p
 } // namespace
 
 int main(int argc, char* argv[]) {
-    keepLargeGlyphs(); // as the program does
     QApplication application(argc, argv);
     const int iterations = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     const QSize screen = argc > 3 ? QSize(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt()) : QSize(1920, 1080);

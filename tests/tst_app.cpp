@@ -57,6 +57,8 @@ private slots:
     void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases_data();
     void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases();
     void startUpShowsOnlyTheControlWindowAtItsPlace();
+    void bandAndSetupWindowComeAfterTheFirstFrame();
+    void quittingBeforeTheFirstFrameMakesNothingMore();
     void controlWindowLayout();
     void controlWindowInitialStates();
     void controlWindowTimers();
@@ -195,6 +197,47 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
     QCOMPARE(visible, QList<QWidget*>{control()});
     // The phrase editor is made when it is first opened.
     QVERIFY(!m_app->existingPhraseEditor());
+}
+
+namespace {
+// Which of the windows made after the first frame exist: the band, the setup window.
+std::pair<bool, bool> madeAfterFirstFrame() {
+    std::pair<bool, bool> made{false, false};
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        made.first |= qobject_cast<OverlayBand*>(w) != nullptr;
+        made.second |= qobject_cast<SetupWindow*>(w) != nullptr;
+    }
+    return made;
+}
+} // namespace
+
+void TestApp::bandAndSetupWindowComeAfterTheFirstFrame() {
+    Settings saved = Settings::defaults();
+    saved.color = QStringLiteral("200,30,40");
+    saved.bold = QStringLiteral("False");
+    saved.fontSize = QStringLiteral("UpOne");
+    writePreferencesFile(QStringLiteral("glimmora3.txt"), serializeSettings(saved));
+    startUp();
+    QSignalSpy painting(control(), &ControlWindow::firstPainting);
+    QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
+    QTRY_COMPARE(madeAfterFirstFrame(), std::pair(true, true));
+    QCOMPARE(painting.count(), 1);
+    // Made then, they are as they would have been made at once: the band in
+    // the saved look, the setup window out of sight.
+    QVERIFY(!m_app->band()->isVisible());
+    const TextLook look = m_app->band()->look();
+    QCOMPARE(look.color, QColor(200, 30, 40));
+    QVERIFY(!look.bold);
+    QCOMPARE(look.fontSize, QStringLiteral("Up One"));
+    QVERIFY(!m_app->setupWindow()->isVisible());
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+}
+
+void TestApp::quittingBeforeTheFirstFrameMakesNothingMore() {
+    startUp();
+    QVERIFY(m_app->quit());
+    QTest::qWait(600); // past the latest moment they would have been made
+    QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
 }
 
 void TestApp::controlWindowLayout() {

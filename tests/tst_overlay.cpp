@@ -291,7 +291,9 @@ void TestOverlay::bandThatCannotBeCreatedIsReported() {
     QFETCH(QSize, usable);
     m_os->fakeScreen.size = usable;
     startApp();
-    QCOMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});
+    // The band is made once the control window is on screen, and so is the word.
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    QTRY_COMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});
 }
 
 void TestOverlay::nonLatinScriptsAreDrawn_data() {

@@ -32,6 +32,9 @@ namespace {
 constexpr QPoint kEditorPlace{340, 47};
 constexpr QPoint kEditorShownPlace{50, 110}; // where "Flash Text" > "Show" puts it
 constexpr int kSetupOffset = 20;
+// How long start-up waits at most for the control window's first frame
+// before it makes what comes after it, in ms.
+constexpr int kFinishStartAtTheLatest = 500;
 
 void bringToFront(QWidget* window) {
     window->show();
@@ -117,28 +120,11 @@ void App::start() {
     // keywords it knows. They are written back as such at quit.
     m_settings = settled(readSettingsFile(settingsFilePath()));
 
-    createBand();
-
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
     m_cycle->setEditedTable(
         [this]() -> const PhraseTable* { return m_editor ? &m_editor->table() : nullptr; });
-    connect(m_cycle, &FlashCycle::showText, m_band, &OverlayBand::showText);
-    connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
     settingsEdited(m_settings);
-
-    // The setup window, out of sight beside the control window. Nothing of it
-    // is seen before the user presses Setup, so it is made after the control
-    // window is shown, unless the word about an empty table needs it first.
-    const auto createSetupWindow = [this](int controlLeft) {
-        m_setup = new SetupWindow(m_settings);
-        giveMainBar(m_setup);
-        moveOutOfSight(m_setup, controlLeft + kSetupOffset);
-        m_band->setLook(m_setup->look());
-        connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
-        connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
-        connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
-    };
 
     // The run takes the phrase table from the store file; the editor is made
     // when it is opened. This stays ahead of the control window: an empty
@@ -153,8 +139,6 @@ void App::start() {
         placeWindow(editor, kEditorPlace.x(), kEditorPlace.y());
         editor->show();
     }
-
-    m_band->hideText();
 
     m_control = new ControlWindow;
     giveMainBar(m_control);
@@ -182,15 +166,53 @@ void App::start() {
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
     m_control->setCloseHandler([this] { return quit(); });
-    m_control->show();
 
-    // What the first sight of the program does not need comes after it.
+    // What the first sight of the program does not need is made once the
+    // control window is on screen: just after its first frame, or after a
+    // short while should it not be drawn (a hidden or minimised start).
+    connect(
+        m_control, &ControlWindow::firstPainting, this,
+        [this] { QTimer::singleShot(0, this, &App::finishStart); }, Qt::SingleShotConnection);
+    QTimer::singleShot(kFinishStartAtTheLatest, this, &App::finishStart);
+    m_control->show();
+}
+
+void App::finishStart() {
+    if (m_band || !m_started || m_quitting)
+        return;
+    createBand();
+    connect(m_cycle, &FlashCycle::showText, m_band, &OverlayBand::showText);
+    connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
+    m_band->hideText();
+    // The setup window, out of sight beside the control window; made before
+    // it only when the word about an empty table needed it.
+    const int controlLeft = m_control ? m_control->geometry().left() : m_settings.windowLeft;
     if (m_setup)
-        moveOutOfSight(m_setup, at.x() + kSetupOffset);
+        moveOutOfSight(m_setup, controlLeft + kSetupOffset);
     else
-        createSetupWindow(at.x());
-    // Once the control window is up, get the band's font ready.
+        createSetupWindow(controlLeft);
+    m_band->setLook(m_setup->look());
+    connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
+    // Get the band's font ready, before a run needs it.
     QTimer::singleShot(0, m_band, &OverlayBand::prepareText);
+}
+
+void App::createSetupWindow(int controlLeft) {
+    m_setup = new SetupWindow(m_settings);
+    giveMainBar(m_setup);
+    moveOutOfSight(m_setup, controlLeft + kSetupOffset);
+    connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
+    connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
+}
+
+OverlayBand* App::band() {
+    finishStart();
+    return m_band;
+}
+
+SetupWindow* App::setupWindow() {
+    finishStart();
+    return m_setup;
 }
 
 void App::createBand() {
@@ -325,6 +347,7 @@ void App::bringForward() {
 }
 
 void App::showSetup() {
+    finishStart();
     m_cycle->holdFlashes();
     const QPoint control = m_control->geometry().topLeft();
     placeWindow(m_setup, control.x() + kSetupOffset, control.y() + kSetupOffset);
@@ -376,8 +399,10 @@ bool App::quit() {
     if (!allClosed)
         return false;
     m_quitting = true;
-    m_band->allowClosing();
-    m_setup->allowClosing();
+    if (m_band)
+        m_band->allowClosing();
+    if (m_setup)
+        m_setup->allowClosing();
     QCoreApplication::quit();
     return true;
 }

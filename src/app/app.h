@@ -30,11 +30,11 @@ public:
     App();
     ~App() override;
 
-    // Start-up, in order: the menus and their commands, the settings, the band
-    // on the main screen, the run, the phrase editor out of sight (it shows
-    // itself, after a word, when the table is empty), the phrases handed to
-    // the run, the control window at its saved place, and then the setup
-    // window out of sight beside it.
+    // Start-up, in order: the menus and their commands, the settings, the
+    // run, the phrases read for it (when there are none, a word and the phrase
+    // editor), the control window at its saved place. Then, once the control
+    // window has drawn its first frame, the band on the main screen and the
+    // setup window out of sight beside it; asking for either makes them at once.
     void start();
 
     // Quits: closes the other windows (so that they save what they hold),
@@ -67,8 +67,8 @@ public:
     MenuBarActions* helpMenus() const { return m_helpMenus; }
 
     ControlWindow* controlWindow() const { return m_control; }
-    SetupWindow* setupWindow() const { return m_setup; }
-    OverlayBand* band() const { return m_band; }
+    SetupWindow* setupWindow();
+    OverlayBand* band();
     FlashCycle* cycle() const { return m_cycle; }
     const Settings& settings() const { return m_settings; }
 
@@ -83,7 +83,9 @@ private:
     void showPhraseEditor();
     void printHelp();
     void checkForUpdates();
+    void finishStart();
     void createBand();
+    void createSetupWindow(int controlLeft);
     void showSetup();
     void leaveSetup();
     void settingsEdited(Settings settings);

@@ -1,5 +1,4 @@
 #include "app/app.h"
-#include "gui/overlay/phrasepainter.h"
 #include "platform/quitsignals.h"
 #include "platform/services.h"
 #include "platform/singleinstance.h"
@@ -38,7 +37,6 @@ bool displayAvailable() {
 int main(int argc, char* argv[]) {
     if (!displayAvailable())
         return 2;
-    keepLargeGlyphs();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));

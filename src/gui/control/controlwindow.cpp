@@ -105,6 +105,14 @@ void ControlWindow::pollKey() {
         m_pause->click();
 }
 
+void ControlWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        emit firstPainting();
+    }
+}
+
 void ControlWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     emit moved(geometry().topLeft());

@@ -52,8 +52,12 @@ signals:
     void setupRequested();
     // The content area's top-left corner, after every move.
     void moved(QPoint topLeft);
+    // The window is being drawn for the first time; its frame is on screen
+    // once the events now waiting are handled.
+    void firstPainting();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,4 +75,5 @@ private:
     DefaultButtons m_defaults;
     RunState m_state = RunState::Stopped;
     std::function<bool()> m_closeHandler;
+    bool m_painted = false;
 };

@@ -45,8 +45,3 @@ void paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look,
     painter.setPen(look.color);
     first.draw(&painter, QPointF(x - first.x(), baseline - first.ascent() - first.y()));
 }
-
-void keepLargeGlyphs() {
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
-}

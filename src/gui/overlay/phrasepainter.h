@@ -19,10 +19,3 @@ struct BandCanvas {
 // the band's bottom edge; in the size, weight and colour of `look`. An empty
 // text, or a text size of 0 or less, draws nothing.
 void paintPhrase(QPainter& painter, const QString& text, const TextLook& look, const BandCanvas& canvas);
-
-// Qt keeps the images of glyphs up to 64 pixels high and fills larger text
-// from its outlines on every draw; phrases are larger (80 and 96 pixels on a
-// full-HD screen, more on a wider one). This raises the limit so that their
-// glyphs are kept too, which makes each draw about ten times cheaper. It must
-// run before the application object is made; a limit the user set is kept.
-void keepLargeGlyphs();
