@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "gui/common/textlook.h"
 #include "gui/overlay/overlayband.h"
+#include "gui/overlay/phrasepainter.h"
 #include "gui/setup/setupwindow.h"
 #include "overlaylayout.h"
 #include "platform/fake/fakeservices.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +63,8 @@ private slots:
     void newPhraseNeverShowsBesideTheOldOne();
     void bandNeitherTakesFocusNorClicks();
     void withoutCompositorTheBandIsShapedToTheGlyphs();
+    void drawnPartHoldsEveryGlyph_data();
+    void drawnPartHoldsEveryGlyph();
     void bandThatCannotBeCreatedIsReported_data();
     void bandThatCannotBeCreatedIsReported();
     void nonLatinScriptsAreDrawn_data();
@@ -279,6 +283,55 @@ void TestOverlay::withoutCompositorTheBandIsShapedToTheGlyphs() {
     QVERIFY(!shape.contains(QPoint(0, 0)));
     band()->hideText();
     QVERIFY(!band()->mask().intersects(band()->rect()));
+}
+
+void TestOverlay::drawnPartHoldsEveryGlyph_data() {
+    // Without a compositor the band is cut to the glyphs found in the part
+    // drawn on; a glyph outside it would not show.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fontSize");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("Latin") << QStringLiteral("Paris") << QStringLiteral("Normal") << 1.0;
+    QTest::newRow("marks stacked above and below")
+        << QString::fromUtf8("A\u0308\u0302\u0301 q\u0327\u0323\u0324") << QStringLiteral("Up One") << 1.0;
+    QTest::newRow("Thai, marks above and below")
+        << QString::fromUtf8("ฏิ์ญู ปุ๊") << QStringLiteral("Up One") << 1.0;
+    QTest::newRow("Arabic") << QString::fromUtf8("القاهرة") << QStringLiteral("Down One") << 1.0;
+    QTest::newRow("wider than the band, first line")
+        << QStringLiteral("Llanfairpwllgwyngyll Gogerychwyrndrobwll Wales") << QStringLiteral("Up One")
+        << 1.0;
+    QTest::newRow("twice the scale") << QString::fromUtf8("Åjq ÿ") << QStringLiteral("Normal") << 2.0;
+}
+
+void TestOverlay::drawnPartHoldsEveryGlyph() {
+    QFETCH(QString, text);
+    QFETCH(QString, fontSize);
+    QFETCH(qreal, ratio);
+    const BandCanvas canvas{1910, 530, 1050, OverlayLayout::scaleForWidth(1920)};
+    QImage image(QSize(canvas.width, canvas.height) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QRect part;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        part = paintPhrase(painter, text, TextLook{fontSize, true, Qt::black}, canvas);
+    }
+    const InkBox drawn = ink(image);
+    QVERIFY(drawn.opaquePixels > 0);
+    const QRect partInPixels(part.topLeft() * ratio, part.size() * ratio);
+    QVERIFY2(partInPixels.contains(drawn.box),
+             qPrintable(QStringLiteral("ink at %1,%2 %3x%4 outside the part %5,%6 %7x%8")
+                            .arg(drawn.box.x())
+                            .arg(drawn.box.y())
+                            .arg(drawn.box.width())
+                            .arg(drawn.box.height())
+                            .arg(partInPixels.x())
+                            .arg(partInPixels.y())
+                            .arg(partInPixels.width())
+                            .arg(partInPixels.height())));
+    // A strip of the band, not all of it.
+    QVERIFY(part.height() < canvas.height / 2);
 }
 
 void TestOverlay::bandThatCannotBeCreatedIsReported_data() {

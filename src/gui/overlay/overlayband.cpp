@@ -52,6 +52,7 @@ void OverlayBand::hideText() {
     hide();
     // Nothing of this phrase may show when the band is shown for the next one.
     m_frame.fill(Qt::transparent);
+    m_drawn = QRect();
     if (!m_translucent)
         setMask(nothingShows());
 }
@@ -64,7 +65,7 @@ void OverlayBand::redraw() {
     {
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        paintPhrase(
+        m_drawn = paintPhrase(
             painter, m_text, m_look,
             BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
     }
@@ -107,11 +108,20 @@ void OverlayBand::prepareText() {
 }
 
 void OverlayBand::shapeToFrame() {
-    // Only the glyphs show; the rest of the band is cut away.
-    QImage alpha = m_frame.createAlphaMask(Qt::ThresholdAlphaDither);
+    // Only the glyphs show; the rest of the band is cut away. They lie in the
+    // part drawn on, a strip of the band: only that is looked at.
+    if (m_drawn.isEmpty()) {
+        setMask(nothingShows());
+        return;
+    }
+    const qreal ratio = m_frame.devicePixelRatio();
+    const QRect pixels = QRectF(QPointF(m_drawn.topLeft()) * ratio, QSizeF(m_drawn.size()) * ratio)
+                             .toAlignedRect()
+                             .intersected(m_frame.rect());
+    QImage alpha = m_frame.copy(pixels).createAlphaMask(Qt::ThresholdAlphaDither);
     alpha.setDevicePixelRatio(1.0);
-    if (!qFuzzyCompare(m_frame.devicePixelRatio(), 1.0))
-        alpha = alpha.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QRegion glyphs(QBitmap::fromImage(alpha));
+    if (!qFuzzyCompare(ratio, 1.0))
+        alpha = alpha.scaled(m_drawn.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRegion glyphs = QRegion(QBitmap::fromImage(alpha)).translated(m_drawn.topLeft());
     setMask(glyphs.isEmpty() ? nothingShows() : glyphs);
 }

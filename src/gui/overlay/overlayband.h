@@ -50,6 +50,7 @@ private:
     void shapeToFrame();
 
     QImage m_frame;
+    QRect m_drawn; // the part of m_frame drawn on
     QString m_text;
     TextLook m_look;
     QSize m_screen;

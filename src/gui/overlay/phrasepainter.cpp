@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QTextLayout>
 
-void paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look, const BandCanvas& canvas) {
+QRect paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look, const BandCanvas& canvas) {
     const int step = OverlayLayout::fontStep(look.fontSize, canvas.scale);
     const int size = OverlayLayout::pointSize(step);
     const QString text = OverlayLayout::textToDraw(phrase);
     if (text.isEmpty() || size <= 0 || canvas.width <= 0)
-        return;
+        return {};
 
     // One point of text size is one screen pixel, as the band's geometry is.
     QFont font = painter.font();
@@ -38,10 +38,17 @@ void paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look,
         first.setLineWidth(canvas.width);
     wrapped.endLayout();
     if (!first.isValid() || first.textLength() == 0)
-        return;
+        return {};
 
     const int x = OverlayLayout::textLeft(canvas.width, measured);
     const double baseline = OverlayLayout::baselineFromTop(canvas.height, canvas.screenHeight);
     painter.setPen(look.color);
     first.draw(&painter, QPointF(x - first.x(), baseline - first.ascent() - first.y()));
+    // The line's box, widened by half the text size all round: marks above
+    // the ascent or below the descent, and glyphs wider than their advance.
+    const QRectF line(x, baseline - first.ascent(), first.naturalTextWidth(), first.height());
+    const int room = size / 2 + 1;
+    return line.toAlignedRect()
+        .adjusted(-room, -room, room, room)
+        .intersected(QRect(0, 0, canvas.width, canvas.height));
 }

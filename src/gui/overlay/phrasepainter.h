@@ -2,6 +2,7 @@
 
 #include "gui/common/textlook.h"
 
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -17,5 +18,7 @@ struct BandCanvas {
 // Draws a phrase on the band: one line, centred when it fits, else from x = 10
 // with only the words that fit; baseline 0.4 x the usable screen height above
 // the band's bottom edge; in the size, weight and colour of `look`. An empty
-// text, or a text size of 0 or less, draws nothing.
-void paintPhrase(QPainter& painter, const QString& text, const TextLook& look, const BandCanvas& canvas);
+// text, or a text size of 0 or less, draws nothing. Returns the part of the
+// band that holds whatever was drawn (with room for glyphs that reach past
+// their line), in the painter's coordinates; empty when nothing was.
+QRect paintPhrase(QPainter& painter, const QString& text, const TextLook& look, const BandCanvas& canvas);
