@@ -4,7 +4,8 @@
 //   phrase_bench generate FILE N          N made-up rows, the same ones every time
 //   phrase_bench load-sort FILE           PhraseFile::read, then sortByPartA
 //   phrase_bench save FILE OUT            reads FILE (not timed), then PhraseFile::write to OUT;
-//                                         serialize_ms is PhraseFile::serialize timed on its own
+//                                         serialize_ms is PhraseFile::serialize (all rows into one
+//                                         buffer, which a save does not do) timed on its own
 //   phrase_bench open-window CONFIG_DIR   the maintenance window on CONFIG_DIR/glimmora4.txt,
 //                                         from its creation until it is exposed, and the
 //                                         process's peak resident memory
@@ -209,7 +210,8 @@ int save(const QString& from, const QString& to) {
     const qint64 written = timer.nsecsElapsed();
     if (!error.isEmpty())
         return fail(QStringLiteral("cannot write %1: %2").arg(to, error));
-    // How much of that is turning the rows into bytes: timed on its own,
+    // Turning the rows into one buffer of bytes (a save writes them in pieces
+    // instead): timed on its own,
     // afterwards, so that it does not warm anything for the figure above.
     timer.restart();
     const QByteArray bytes = PhraseFile::serialize(rows);
