@@ -468,10 +468,10 @@ int main(int argc, char** argv) {
                 // exists, so its damage object made at its creation sees all.
                 const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
                 XDamageSubtract(dpy, d.damage, None, None);
-                if (mappedAt.count(d.drawable))
+                if (mappedAt.count(d.drawable)) {
                     drawnAt.try_emplace(d.drawable, t);
-                if (shownMs >= 0 && frameMs < 0 && d.drawable == shownWindow)
-                    frameMs = t;
+                    check(d.drawable);
+                }
                 continue;
             }
             switch (ev.type) {
