@@ -1,4 +1,5 @@
 #include "platform/fake/fakeservices.h"
+#include "platform/parts.h"
 #include "platform/qtservices.h"
 #include "platform/qttimer.h"
 #include "platform/singleinstance.h"
@@ -32,6 +33,8 @@ private slots:
     void preferencesFolderIsCreated();
     void oneInstancePerSetOfFiles();
     void lockOfAProcessThatIsGoneIsTakenOver();
+    void partsAreLoadedWhenFirstAskedFor();
+    void aPartLinkedInComesBeforeAnyModule();
 };
 
 void TestPlatform::singleFiresOnceAfterItsPeriod() {
@@ -270,6 +273,13 @@ void TestPlatform::oneInstancePerSetOfFiles() {
     // Other files: both run.
     platform::SingleInstance other(QStringLiteral("/home/b/.config"));
     QVERIFY(other.claim());
+    // Only this user can reach the running one.
+    const QStringList sockets = QDir(runtime.path()).entryList({QStringLiteral("*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), 2);
+    for (const QString& socket : sockets)
+        QCOMPARE(QFile::permissions(runtime.filePath(socket)) & ~(QFile::ReadOwner | QFile::WriteOwner |
+                                                                   QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
 }
 
 void TestPlatform::lockOfAProcessThatIsGoneIsTakenOver() {
@@ -291,8 +301,64 @@ void TestPlatform::lockOfAProcessThatIsGoneIsTakenOver() {
     QVERIFY(lock.open(QIODevice::WriteOnly));
     lock.write("2147483000\nglimmora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
+    // ...and the socket it listened on, which nobody answers now.
+    QFile socket(QString(lock.fileName()).replace(QStringLiteral(".lock"), QStringLiteral(".socket")));
+    QVERIFY(socket.open(QIODevice::WriteOnly));
+    socket.close();
     platform::SingleInstance next(QStringLiteral("/home/a/.config"));
     QVERIFY(next.claim());
+    // The next one listens in its place.
+    QSignalSpy asked(&next, &platform::SingleInstance::activationRequested);
+    platform::SingleInstance again(QStringLiteral("/home/a/.config"));
+    QVERIFY(!again.claim());
+    QTRY_COMPARE(asked.count(), 1);
+}
+
+// The fixture module (glimmora_fixture) lies beside this test, as the parts
+// lie beside the program.
+void TestPlatform::partsAreLoadedWhenFirstAskedFor() {
+    using Answer = int (*)();
+    QString why;
+    const auto answer = reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), "glimmoraAnswer", &why));
+    QVERIFY2(answer, qPrintable(why));
+    QCOMPARE(answer(), 42);
+    // Loaded once: the same function again.
+    QVERIFY(reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), "glimmoraAnswer")) == answer);
+    // A function the part does not have.
+    QVERIFY(!platform::partFunction(QStringLiteral("fixture"), "glimmoraQuestion", &why));
+    QVERIFY2(why.contains(QStringLiteral("glimmoraQuestion")), qPrintable(why));
+    // A part that is not there: each place looked at is named.
+    why.clear();
+    QVERIFY(!platform::partFunction(QStringLiteral("absent"), "glimmoraAnswer", &why));
+    QVERIFY2(why.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmora_absent")) ||
+                 why.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/glimmora_absent")),
+             qPrintable(why));
+    QCOMPARE(why.split(QLatin1Char('\n')).size(), 2);
+}
+
+namespace {
+int linkedAnswer() {
+    return 7;
+}
+QFunctionPointer linkedFixture(const char* name) {
+    return qstrcmp(name, "glimmoraAnswer") == 0 ? reinterpret_cast<QFunctionPointer>(&linkedAnswer) : nullptr;
+}
+} // namespace
+
+void TestPlatform::aPartLinkedInComesBeforeAnyModule() {
+    using Answer = int (*)();
+    const auto ask = [](const char* name, QString* why = nullptr) {
+        return reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), name, why));
+    };
+    platform::linkPart(QStringLiteral("fixture"), &linkedFixture);
+    QCOMPARE(ask("glimmoraAnswer")(), 7);
+    QString why;
+    QVERIFY(!ask("glimmoraQuestion", &why));
+    QVERIFY2(why.contains(QStringLiteral("glimmoraQuestion")), qPrintable(why));
+    // Forgotten: the module again.
+    platform::linkPart(QStringLiteral("fixture"), nullptr);
+    QVERIFY(ask("glimmoraAnswer"));
+    QCOMPARE(ask("glimmoraAnswer")(), 42);
 }
 
 #include "tst_platform.moc"

@@ -10,10 +10,13 @@
 #include "gui/shell/menubars.h"
 #include "gui/shell/selftestwindow.h"
 #include "helptext.h"
+#include "parts/parts.h"
+#include "platform/parts.h"
 #include "platform/fake/fakeservices.h"
 #include "version.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
@@ -139,6 +142,7 @@ QString fixedStamp() {
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -177,6 +181,8 @@ private slots:
     void eachWindowExistsOnce_data();
     void eachWindowExistsOnce();
     void checkForUpdatesClosesTheSelfTestWindow();
+    void aMissingPartIsSaid_data();
+    void aMissingPartIsSaid();
     void editItemsActOnTheFocusedText();
     void fileQuitQuitsAsClosingTheControlWindowDoes();
 
@@ -207,6 +213,10 @@ void TestShell::bringForward(QWidget* window) {
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestShell::initTestCase() {
+    parts::linkIn();
 }
 
 void TestShell::init() {
@@ -859,6 +869,36 @@ void TestShell::checkForUpdatesClosesTheSelfTestWindow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!selfTest);
     QVERIFY(!m_app->selfTestWindow()); // none made anew
+}
+
+void TestShell::aMissingPartIsSaid_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("printing") << "print" << "Printing is not available";
+    QTest::newRow("update check") << "update" << "The update check is not available";
+}
+
+// A part whose module is not where it belongs: the user is told, and the
+// program goes on as before.
+void TestShell::aMissingPartIsSaid() {
+    QFETCH(QString, part);
+    QFETCH(QString, saying);
+    startApp();
+    platform::linkPart(part, nullptr);
+    const auto relink = qScopeGuard([] { parts::linkIn(); });
+    m_os->fakeDialogs.printAnswers = {true};
+    if (part == QLatin1String("print")) {
+        QVERIFY(m_app->runCommand(QStringLiteral("FilePrintHelp")));
+    } else {
+        QVERIFY(m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow")));
+        QTest::mouseClick(m_app->selfTestWindow()->checkButton(), Qt::LeftButton);
+        QVERIFY(!m_app->updateWindow());
+    }
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.constFirst().startsWith(saying), qPrintable(m_os->fakeDialogs.messages.constFirst()));
+    QVERIFY(m_os->fakeDialogs.messages.constFirst().contains(QStringLiteral("glimmora_") + part));
+    QVERIFY(!m_os->fakeDialogs.log.contains(QStringLiteral("print"))); // no print dialog
+    QVERIFY(m_app->controlWindow()->isVisible());
 }
 
 void TestShell::editItemsActOnTheFocusedText() {

@@ -5,6 +5,7 @@
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
 #include "manifest.h"
+#include "parts/parts.h"
 #include "platform/fake/fakeservices.h"
 #include "update/updatecheck.h"
 #include "version.h"
@@ -132,6 +133,7 @@ Q_DECLARE_METATYPE(Button)
 class TestUpdate : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -173,6 +175,10 @@ private:
     std::unique_ptr<TestServer> m_server;
     QPointer<UpdateWindow> m_window;
 };
+
+void TestUpdate::initTestCase() {
+    parts::linkIn();
+}
 
 void TestUpdate::init() {
     m_os = std::make_unique<platform::FakeServices>();
@@ -444,9 +450,9 @@ void TestUpdate::hostileServers() {
     QFETCH(int, code);
     m_server->custom(answer);
     // The real cap, and a short time-out standing in for the real one.
-    auto* check = new UpdateCheck(m_server->url());
+    auto check = std::make_unique<UpdateCheck>(m_server->url());
     check->setTimeout(1500);
-    m_window = new UpdateWindow(check, {});
+    m_window = new UpdateWindow(std::move(check), {});
     m_window->open();
     QVERIFY(waitUntilClosed(15000));
     QCOMPARE(m_os->fakeDesktop.beeps, 1);
@@ -477,9 +483,8 @@ void TestUpdate::runGoesOnWhileTheRequestHangs() {
 }
 
 void TestUpdate::openWindow(bool automatic) {
-    auto* check = new UpdateCheck(m_server->url());
     m_window = new UpdateWindow(
-        check, {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
+        std::make_unique<UpdateCheck>(m_server->url()), {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
     m_window->setAutomaticCheck(automatic);
     m_window->open();
 }
@@ -609,9 +614,9 @@ void TestUpdate::failuresBeepAndTell() {
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        auto* check =
-            new UpdateCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/glimmora.xml").arg(port)));
-        m_window = new UpdateWindow(check, {});
+        m_window = new UpdateWindow(
+            std::make_unique<UpdateCheck>(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/glimmora.xml").arg(port))),
+            {});
         m_window->open();
     } else {
         openWindow();

@@ -8,21 +8,19 @@
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
-#include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
 #include "manifesturl.h"
 #include "overlaylayout.h"
 #include "platform/services.h"
-#include "update/updatecheck.h"
+#include "parts/parts.h"
+#include "update/manifestrequest.h"
 #include "windowplacement.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -302,8 +300,14 @@ HelpWindow* App::createHelpWindow() {
 
 void App::checkForUpdates() {
     if (!m_update) {
+        QString why;
+        std::unique_ptr<ManifestRequest> request = parts::manifestRequest(updateManifestUrl(), &why);
+        if (!request) {
+            partMissing(tr("The update check"), why);
+            return;
+        }
         m_update = new UpdateWindow(
-            new UpdateCheck(updateManifestUrl()),
+            std::move(request),
             {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
         giveMainBar(m_update);
         m_update->open();
@@ -323,14 +327,20 @@ void App::showPhraseEditor() {
 }
 
 void App::printHelp() {
-    // One time stamp for every page, taken before the dialog.
-    const QString stamp = printStamp(QDateTime::currentDateTime());
     // The help window is made for its text when it is not open.
+    QWidget* asking = QApplication::activeWindow();
     HelpWindow* help = m_help ? m_help.data() : createHelpWindow();
-    QPrinter printer(QPrinter::HighResolution);
-    if (platform::services().dialogs().print(QApplication::activeWindow(), printer))
-        printHelpPages(printer, *help->document(), stamp);
+    QString why;
+    if (!parts::printHelp(asking, *help->document(), platform::services().dialogs(), &why))
+        partMissing(tr("Printing"), why);
     help->close();
+}
+
+void App::partMissing(const QString& what, const QString& why) {
+    platform::services().dialogs().message(
+        QApplication::activeWindow(),
+        tr("%1 is not available: a part of Glimmora is missing or damaged. Please install Glimmora again.\n\n%2")
+            .arg(what, why));
 }
 
 void App::quitAnyway() {

@@ -83,6 +83,8 @@ private:
     void showPhraseEditor();
     void printHelp();
     void checkForUpdates();
+    // Says that `what` cannot be done because its part did not load, and why.
+    void partMissing(const QString& what, const QString& why);
     void finishStart();
     void createBand();
     void createSetupWindow(int controlLeft);

@@ -1,6 +1,8 @@
 #include "qtservices.h"
 
 #include "native.h"
+#include "parts.h"
+#include "printdialog.h"
 #include "qttimer.h"
 
 #include <QApplication>
@@ -11,8 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -83,8 +83,10 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
 }
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer) {
-    QPrintDialog dialog(&printer, anchor(parent));
-    return dialog.exec() == QDialog::Accepted;
+    // The dialog comes with the print part, which whoever made `printer` has loaded.
+    const auto show = reinterpret_cast<decltype(&glimmoraPrintDialog)>(
+        partFunction(QStringLiteral("print"), "glimmoraPrintDialog"));
+    return show && show(anchor(parent), &printer);
 }
 
 void QtDesktop::openUrl(const QUrl& url) {

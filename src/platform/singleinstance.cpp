@@ -1,8 +1,9 @@
 #include "singleinstance.h"
 
+#include "localbell.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace platform {
@@ -21,38 +22,17 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(pa
     m_lock->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() {
-    if (m_server)
-        m_server->close();
-}
+SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim() {
     const QString socket = m_name + QStringLiteral(".socket");
     if (!m_lock->tryLock(0)) {
         // Another one runs: ask it to come forward.
-        QLocalSocket other;
-        other.connectToServer(socket);
-        if (other.waitForConnected(2000)) {
-            other.write("activate\n");
-            other.waitForBytesWritten(2000);
-            other.disconnectFromServer();
-        }
+        ringLocally(socket);
         return false;
     }
-    // The lock is ours: a socket left behind is stale.
-    QLocalServer::removeServer(socket);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = m_server->nextPendingConnection()) {
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().contains("activate"))
-                    emit activationRequested();
-            });
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        }
-    });
-    m_server->listen(socket);
+    // The lock is ours: a socket left behind is stale, and replaced.
+    m_listener = listenLocally(socket, this, [this] { emit activationRequested(); });
     return true;
 }
 

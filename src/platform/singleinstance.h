@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 
@@ -10,7 +9,7 @@ namespace platform {
 
 // One running program for one set of files: a second start finds the first
 // (by a lock file and a local socket in the user's runtime folder, named after
-// the preferences folder), asks it to come to the front and gives way. A lock
+// the preferences folder, that only this user can reach), asks it to come to the front and gives way. A lock
 // left by a program that was killed does not count.
 class SingleInstance final : public QObject {
     Q_OBJECT
@@ -30,7 +29,7 @@ signals:
 private:
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    QObject* m_listener = nullptr;
 };
 
 } // namespace platform

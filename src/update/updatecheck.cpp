@@ -84,6 +84,12 @@ void UpdateCheck::finish(int code) {
     emit failed(code);
 }
 
+void UpdateCheck::send(Answers answers) {
+    connect(this, &UpdateCheck::received, this, std::move(answers.received));
+    connect(this, &UpdateCheck::failed, this, std::move(answers.failed));
+    start();
+}
+
 void UpdateCheck::cancel() {
     m_done = true;
     m_deadline.stop();

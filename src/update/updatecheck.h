@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manifestrequest.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -15,14 +17,11 @@ class QNetworkReply;
 // of failure: Qt's QNetworkReply::NetworkError value (1 connection refused,
 // 2 connection closed, 3 host not found, 4 no complete reply within the
 // time-out, 10 too many redirects, 11 a redirect elsewhere than the same host
-// over http or to https), or one of the two of our own below, which lie
-// beyond Qt's numbers.
-class UpdateCheck final : public QObject {
+// over http or to https), or one of the two of ManifestRequest's own, which
+// lie beyond Qt's numbers.
+class UpdateCheck final : public QObject, public ManifestRequest {
     Q_OBJECT
 public:
-    // A reply longer than the cap, and a reply that holds no manifest.
-    static constexpr int kReplyTooLarge = 1001;
-    static constexpr int kNoManifest = 1002;
 
     static constexpr int kDefaultTimeout = 30000; // ms
     static constexpr qint64 kDefaultBodyCap = 1 << 20;
@@ -36,7 +35,10 @@ public:
     // Sends the GET.
     void start();
     // Ends the request; no signal follows.
-    void cancel();
+    void cancel() override;
+
+    // Sends the GET, with the signals answered by `answers`.
+    void send(Answers answers) override;
 
 signals:
     // The reply's body, whatever its HTTP status; it may be empty.

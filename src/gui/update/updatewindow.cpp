@@ -3,7 +3,6 @@
 #include "gui/common/controls.h"
 #include "manifest.h"
 #include "platform/services.h"
-#include "update/updatecheck.h"
 #include "version.h"
 
 #include <QCloseEvent>
@@ -12,16 +11,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-UpdateWindow::UpdateWindow(UpdateCheck* check, Addresses addresses)
+UpdateWindow::UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      m_check(check), m_addresses(std::move(addresses)) {
+      m_request(std::move(request)), m_addresses(std::move(addresses)) {
     setObjectName(QStringLiteral("updateWindow"));
     setWindowTitle(tr("Update"));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    m_check->setParent(this);
 
     m_label =
         makeLabel(this, "status", tr("Checking for updates..."), {20, 19, 266, 20}, Qt::AlignLeft, false);
@@ -40,8 +38,6 @@ UpdateWindow::UpdateWindow(UpdateCheck* check, Addresses addresses)
     m_defaults.set(m_cancel);
 
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_check, &UpdateCheck::received, this, &UpdateWindow::received);
-    connect(m_check, &UpdateCheck::failed, this, &UpdateWindow::failed);
 }
 
 void UpdateWindow::open() {
@@ -50,7 +46,7 @@ void UpdateWindow::open() {
     show();
     raise();
     activateWindow();
-    m_check->start();
+    m_request->send({[this](const QString& body) { received(body); }, [this](int code) { failed(code); }});
 }
 
 void UpdateWindow::received(const QString& body) {
@@ -61,7 +57,7 @@ void UpdateWindow::received(const QString& body) {
     const std::optional<Manifest::Contents> manifest = Manifest::read(body);
     if (!manifest) {
         // A page without the version (an error page, say) is no answer.
-        failed(UpdateCheck::kNoManifest);
+        failed(ManifestRequest::kNoManifest);
         return;
     }
     m_progress->hide();
@@ -113,7 +109,7 @@ void UpdateWindow::failed(int code) {
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
     // Whatever is still on its way is dropped with the window.
-    m_check->cancel();
+    m_request->cancel();
     QWidget::closeEvent(event);
 }
 

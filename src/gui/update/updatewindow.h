@@ -1,14 +1,16 @@
 #pragma once
 
 #include "gui/common/defaultbuttons.h"
+#include "update/manifestrequest.h"
 
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class UpdateCheck;
 
 // "Update": asks the web site whether another version is published, and
 // offers it. Modal while it is up; Cancel, Escape or its close box end the
@@ -19,12 +21,12 @@ public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 120;
 
-    // The window runs `check` (and owns it from here on).
+    // The window sends `request` (and owns it from here on).
     struct Addresses {
         QUrl download; // opened by OK in the new-version dialog
         QUrl website;  // opened by "Go to Website"
     };
-    UpdateWindow(UpdateCheck* check, Addresses addresses);
+    UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses);
 
     // With an automatic check, a current version is not announced in a message box.
     bool automaticCheck() const { return m_automatic; }
@@ -44,7 +46,7 @@ private:
     void failed(int code);
     void askUpgrade(const QString& version, const QString& description, bool free);
 
-    UpdateCheck* m_check;
+    std::unique_ptr<ManifestRequest> m_request;
     Addresses m_addresses;
     QLabel* m_label = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,0 +1,7 @@
+// The update part: the manifest request with the network library it needs.
+#include "entries.h"
+#include "update/updatecheck.h"
+
+ManifestRequest* glimmoraManifestRequest(const QUrl* manifest) {
+    return new UpdateCheck(*manifest);
+}
