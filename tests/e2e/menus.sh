@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menus as a user meets them: each window of the shell opens from its
 # menu with mouse clicks (help, about, self test), "Flash Text" > "Show"
-# brings the phrase table to the top left, and Ctrl+Q in the help window quits
+# brings the phrase table to the top left, Ctrl+P brings up the print dialog,
+# and Ctrl+Q in the help window quits
 # the program through its usual quit, which writes the settings.
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: menus.sh path/to/glimmora}
@@ -37,6 +38,19 @@ screenshot phrase-table-from-menu.png >/dev/null
 # Each window exists once: choosing the command again opens no second one.
 choose Help 2 "About..." >/dev/null
 [ "$(xdotool search --onlyvisible --name '^About\.\.\.$' | wc -l)" -eq 1 ] || fail "a second about box opened"
+
+# Printing comes with a part that is loaded when first used: Ctrl+P brings
+# up the print dialog, Escape cancels it, and the help window it printed
+# from is closed after.
+! grep -q glimmora_print "/proc/$APP_PID/maps" || fail "the print part was loaded before it was needed"
+xdotool windowactivate --sync "$help" key ctrl+p
+wait_for_window Print >/dev/null
+grep -q libglimmora_print.so "/proc/$APP_PID/maps" || fail "the print dialog came without the print part"
+screenshot print-dialog.png >/dev/null
+xdotool key Escape
+wait_until 20 bash -c '! xdotool search --onlyvisible --name "^(Print|Help)$" >/dev/null' ||
+    fail "the print dialog or the help window stayed open after Escape"
+help=$(choose Help 1 Help)
 
 # Quit from the help window's own menu bar, by its shortcut.
 xdotool windowactivate --sync "$help" key ctrl+q

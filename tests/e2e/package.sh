@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The .deb as a user gets it: CPack makes it from this build; it holds the
 # program, its desktop entry, AppStream metadata and icons and nothing else
-# (no test or benchmark programs); the desktop files validate; and the program
-# it installs starts with the system's Qt, shows its control window under the
+# (no test or benchmark programs) and the program's two parts; the desktop
+# files validate; and the program it installs starts with the system's Qt,
+# loads its installed print part when asked to print, shows its control window under the
 # window class its desktop entry names, and ends cleanly when that is closed.
 source "$(dirname "$0")/lib.sh"
 usage="usage: package.sh path/to/cpack build-dir version"
@@ -33,6 +34,8 @@ sizes=(16 22 24 32 48 64 128 256)
 expected=$(
     {
         echo usr/bin/glimmora
+        echo usr/lib/glimmora/libglimmora_print.so
+        echo usr/lib/glimmora/libglimmora_update.so
         echo usr/share/applications/$APP_ID.desktop
         echo usr/share/metainfo/$APP_ID.metainfo.xml
         echo usr/share/icons/hicolor/scalable/apps/glimmora.svg
@@ -68,6 +71,15 @@ grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "the metadata has no
 wm_class=$(entry StartupWMClass)
 [ -n "$wm_class" ] || fail "no StartupWMClass in the desktop entry"
 
+# The program's parts carry what they need and nothing of the build.
+for part in print update; do
+    module=$root/usr/lib/glimmora/libglimmora_$part.so
+    ! readelf -d "$module" | grep -Eq 'R(UN)?PATH' || fail "libglimmora_$part.so has a run path"
+    nm -D --defined-only "$module" | grep -q " T glimmora" || fail "libglimmora_$part.so offers nothing"
+done
+! readelf -d "$root/usr/bin/glimmora" | grep -Eq 'NEEDED.*Qt6(Network|PrintSupport)' ||
+    fail "the program itself links the network or print library"
+
 # The installed program, with the system's Qt.
 start_xserver 1280x800
 start_wm
@@ -79,6 +91,15 @@ win=$(wait_for_window Glimmora)
 # WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass names.
 class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || fail "the window's class is '$class', the desktop entry says '$wm_class'"
+
+# Printing loads the installed print part.
+xdotool windowactivate --sync "$win" key ctrl+p
+wait_for_window Print >/dev/null
+grep -q "$root/usr/lib/glimmora/libglimmora_print.so" "/proc/$APP_PID/maps" ||
+    fail "the print dialog did not come from the installed print part"
+xdotool key Escape
+wait_until 20 bash -c '! xdotool search --onlyvisible --name "^Print$" >/dev/null' ||
+    fail "the print dialog stayed open after Escape"
 
 wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end after its window was closed"
