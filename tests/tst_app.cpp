@@ -57,7 +57,7 @@ private slots:
     void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases_data();
     void startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases();
     void startUpShowsOnlyTheControlWindowAtItsPlace();
-    void bandAndSetupWindowComeAfterTheFirstFrame();
+    void bandComesAfterTheFirstFrameAndSetupWhenNeeded();
     void quittingBeforeTheFirstFrameMakesNothingMore();
     void controlWindowLayout();
     void controlWindowInitialStates();
@@ -200,7 +200,7 @@ void TestApp::startUpShowsOnlyTheControlWindowAtItsPlace() {
 }
 
 namespace {
-// Which of the windows made after the first frame exist: the band, the setup window.
+// Which of the windows made after the control window exist: the band, the setup window.
 std::pair<bool, bool> madeAfterFirstFrame() {
     std::pair<bool, bool> made{false, false};
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -211,7 +211,7 @@ std::pair<bool, bool> madeAfterFirstFrame() {
 }
 } // namespace
 
-void TestApp::bandAndSetupWindowComeAfterTheFirstFrame() {
+void TestApp::bandComesAfterTheFirstFrameAndSetupWhenNeeded() {
     Settings saved = Settings::defaults();
     saved.color = QStringLiteral("200,30,40");
     saved.bold = QStringLiteral("False");
@@ -220,16 +220,20 @@ void TestApp::bandAndSetupWindowComeAfterTheFirstFrame() {
     startUp();
     QSignalSpy painting(control(), &ControlWindow::firstPainting);
     QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
-    QTRY_COMPARE(madeAfterFirstFrame(), std::pair(true, true));
+    QTRY_COMPARE(madeAfterFirstFrame(), std::pair(true, false));
     QCOMPARE(painting.count(), 1);
-    // Made then, they are as they would have been made at once: the band in
-    // the saved look, the setup window out of sight.
+    // Made then, the band is as it would have been made at once: hidden, in the saved look.
     QVERIFY(!m_app->band()->isVisible());
     const TextLook look = m_app->band()->look();
     QCOMPARE(look.color, QColor(200, 30, 40));
     QVERIFY(!look.bold);
     QCOMPARE(look.fontSize, QStringLiteral("Up One"));
+    // The setup window only when asked for: out of sight, showing that look.
+    QTest::qWait(600); // past the latest moment of the rest of start-up
+    QCOMPARE(madeAfterFirstFrame(), std::pair(true, false));
     QVERIFY(!m_app->setupWindow()->isVisible());
+    QCOMPARE(m_app->setupWindow()->look(), look);
+    QCOMPARE(madeAfterFirstFrame(), std::pair(true, true));
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
 }
 

@@ -139,6 +139,7 @@ private slots:
     void setupButtonPlacesTheWindow();
     void emptyTableAtStartUp();
     void orderPage();
+    void overlayLookFollowsTheControls_data();
     void overlayLookFollowsTheControls();
 
 private:
@@ -452,11 +453,13 @@ void TestSetup::fontSizeKeywords() {
     writeSettings("#MyFontSize " + keyword + "\n");
     App app;
     app.start();
+    // The band draws what the box shows, before the setup window is made and after.
+    QCOMPARE(app.band()->look().fontSize, shown);
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(ui.fontSize->currentText(), shown);
     QCOMPARE(app.settings().fontSize, stored);
-    QCOMPARE(app.band()->look().fontSize, shown); // the band draws what the box shows
+    QCOMPARE(app.band()->look().fontSize, shown);
 }
 
 void TestSetup::choosingAFontSizeMovesTheFocusAway() {
@@ -495,6 +498,7 @@ void TestSetup::bold() {
     writeSettings("#MyFontBold " + value + "\n");
     App app;
     app.start();
+    QCOMPARE(app.band()->look().bold, ticked);
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(ui.bold->isChecked(), ticked);
@@ -600,14 +604,26 @@ void TestSetup::orderPage() {
     QCOMPARE(m_os->fakeDesktop.openedUrls, QList<QUrl>{QUrl(QStringLiteral(GLIMMORA_ORDER_URL))});
 }
 
+void TestSetup::overlayLookFollowsTheControls_data() {
+    QTest::addColumn<bool>("emptyTable");
+    // Usually the setup window is made after the band, when first needed; for
+    // the word about an empty table it is made before the control window.
+    QTest::newRow("setup window made after the band") << false;
+    QTest::newRow("setup window made first") << true;
+}
+
 void TestSetup::overlayLookFollowsTheControls() {
+    QFETCH(bool, emptyTable);
     writeSettings("#MyFontBold True\n#MyFontSize Normal\n#RGBcolor 0,128,255\n");
+    if (emptyTable)
+        QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
     App app;
     app.start();
-    SetupControls ui;
-    QVERIFY(ui.find(app.setupWindow()));
     const OverlayBand* band = app.band();
     QCOMPARE(band->look(), (TextLook{QStringLiteral("Normal"), true, QColor(0, 128, 255)}));
+    SetupControls ui;
+    QVERIFY(ui.find(app.setupWindow()));
+    QCOMPARE(app.setupWindow()->look(), band->look());
     ui.fontSize->setCurrentIndex(1);
     ui.bold->setChecked(false);
     m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};

@@ -182,25 +182,31 @@ void App::finishStart() {
     connect(m_cycle, &FlashCycle::showText, m_band, &OverlayBand::showText);
     connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
     m_band->hideText();
-    // The setup window, out of sight beside the control window; made before
-    // it only when the word about an empty table needed it.
-    const int controlLeft = m_control ? m_control->geometry().left() : m_settings.windowLeft;
-    if (m_setup)
-        moveOutOfSight(m_setup, controlLeft + kSetupOffset);
-    else
-        createSetupWindow(controlLeft);
-    m_band->setLook(m_setup->look());
-    connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
+    // The look the setup window shows, or would show when opened.
+    if (m_setup) {
+        // Made before the control window for the word about an empty table.
+        moveOutOfSight(m_setup, controlLeft() + kSetupOffset);
+        m_band->setLook(m_setup->look());
+        connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
+    } else {
+        m_band->setLook(lookOf(m_settings));
+    }
     // Get the band's font ready, before a run needs it.
     QTimer::singleShot(0, m_band, &OverlayBand::prepareText);
 }
 
-void App::createSetupWindow(int controlLeft) {
+int App::controlLeft() const {
+    return m_control ? m_control->geometry().left() : m_settings.windowLeft;
+}
+
+void App::createSetupWindow(int besideLeft) {
     m_setup = new SetupWindow(m_settings);
     giveMainBar(m_setup);
-    moveOutOfSight(m_setup, controlLeft + kSetupOffset);
+    moveOutOfSight(m_setup, besideLeft + kSetupOffset);
     connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
     connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
+    if (m_band)
+        connect(m_setup, &SetupWindow::lookChanged, m_band, &OverlayBand::setLook);
 }
 
 OverlayBand* App::band() {
@@ -210,6 +216,8 @@ OverlayBand* App::band() {
 
 SetupWindow* App::setupWindow() {
     finishStart();
+    if (!m_setup)
+        createSetupWindow(controlLeft());
     return m_setup;
 }
 
@@ -357,13 +365,13 @@ void App::bringForward() {
 }
 
 void App::showSetup() {
-    finishStart();
+    SetupWindow* setup = setupWindow();
     m_cycle->holdFlashes();
     const QPoint control = m_control->geometry().topLeft();
-    placeWindow(m_setup, control.x() + kSetupOffset, control.y() + kSetupOffset);
-    m_setup->show();
-    m_setup->raise();
-    m_setup->activateWindow();
+    placeWindow(setup, control.x() + kSetupOffset, control.y() + kSetupOffset);
+    setup->show();
+    setup->raise();
+    setup->activateWindow();
 }
 
 void App::leaveSetup() {

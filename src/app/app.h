@@ -33,8 +33,8 @@ public:
     // Start-up, in order: the menus and their commands, the settings, the
     // run, the phrases read for it (when there are none, a word and the phrase
     // editor), the control window at its saved place. Then, once the control
-    // window has drawn its first frame, the band on the main screen and the
-    // setup window out of sight beside it; asking for either makes them at once.
+    // window has drawn its first frame, the band on the main screen; asking
+    // for it makes it at once. The setup window is made when first needed.
     void start();
 
     // Quits: closes the other windows (so that they save what they hold),
@@ -67,6 +67,7 @@ public:
     MenuBarActions* helpMenus() const { return m_helpMenus; }
 
     ControlWindow* controlWindow() const { return m_control; }
+    // The setup window, made (out of sight beside the control window) when there is none.
     SetupWindow* setupWindow();
     OverlayBand* band();
     FlashCycle* cycle() const { return m_cycle; }
@@ -87,7 +88,10 @@ private:
     void partMissing(const QString& what, const QString& why);
     void finishStart();
     void createBand();
-    void createSetupWindow(int controlLeft);
+    // Out of sight, beside the control window's left edge `besideLeft`.
+    void createSetupWindow(int besideLeft);
+    // Where the control window's content starts, or is to start.
+    int controlLeft() const;
     void showSetup();
     void leaveSetup();
     void settingsEdited(Settings settings);

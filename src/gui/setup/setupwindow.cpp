@@ -120,10 +120,10 @@ SetupWindow::SetupWindow(const Settings& settings)
     m_period->setValue(m_settings.period);
     showTimes();
     (m_settings.selectionMode() == SelectionMode::Random ? m_random : m_stepThrough)->setChecked(true);
-    m_bold->setChecked(m_settings.isBold());
-    m_fontSize->setCurrentIndex(std::max(0, fontSizeIndex(m_settings.fontSize)));
-    const auto [red, green, blue] = m_settings.rgb();
-    m_color = QColor(red, green, blue);
+    const TextLook initial = lookOf(m_settings);
+    m_bold->setChecked(initial.bold);
+    m_fontSize->setCurrentIndex(m_fontSize->findText(initial.fontSize, Qt::MatchExactly));
+    m_color = initial.color;
     showColor();
 
     connect(m_partA, &QSlider::valueChanged, this, [this](int v) { timeChanged(&Settings::partATime, v); });

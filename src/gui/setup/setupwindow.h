@@ -16,8 +16,8 @@ class QSlider;
 
 // "Glimmora Setup": the three flash times, font size, bold, text colour and
 // selection mode. It shows the settings it was given and reports every change
-// at once; "Done" (or Return) only leaves it. It lives, out of sight when not
-// in use, for the whole run of the program.
+// at once; "Done" (or Return) only leaves it. Made when it is first needed, it
+// then lives, out of sight when not in use, for the rest of the program's run.
 class SetupWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
 
     const Settings& settings() const { return m_settings; }
     // The look of the flashed text: the font size box's text, Bold, the colour.
+    // Until a control is changed, lookOf(settings) of the settings it was given.
     TextLook look() const;
 
     // From now on a close is no longer taken as "Done": the program is quitting.
