@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "flash/flashcycle.h"
+#include "gui/common/deferrediconstyle.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
@@ -18,10 +19,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -72,6 +76,8 @@ private slots:
     void closingTheControlWindowQuitsOnce();
     void quittingSavesAChangedTable();
     void phraseEditorIsOneWhileItExists();
+    void menuBarsLookTheSameWithTheDeferredIcon_data();
+    void menuBarsLookTheSameWithTheDeferredIcon();
 
 private:
     void startUp(QSize usable = QSize(1280, 778));
@@ -484,6 +490,46 @@ void TestApp::phraseEditorIsOneWhileItExists() {
     QCOMPARE(second->rowCount(), 2);
     second->close();
     QCOMPARE(m_app->cycle()->phrases().size(), 2);
+}
+
+void TestApp::menuBarsLookTheSameWithTheDeferredIcon_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("as wide as its titles") << 0;
+    QTest::newRow("too narrow: the overflow button shows") << 80;
+}
+
+// The program's style reads the menu bar's overflow icon only when it is
+// drawn; drawn, every bar looks as it does with the style it stands on.
+void TestApp::menuBarsLookTheSameWithTheDeferredIcon() {
+    QFETCH(int, width);
+    const QString key = QApplication::style()->name();
+    const auto restore = qScopeGuard([key] { QApplication::setStyle(key); });
+    MenuBarActions menus(mainMenuBar());
+    // A menu bar made and drawn under the application's style `style`, which
+    // the menu bar takes its overflow icon from when it is made.
+    const auto draw = [&](QStyle* style) {
+        QApplication::setStyle(style);
+        QWidget window;
+        QMenuBar* bar = menus.createBar(&window);
+        bar->setNativeMenuBar(false);
+        window.resize(width ? width : bar->sizeHint().width(), bar->sizeHint().height());
+        bar->setGeometry(window.rect());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return QImage();
+        const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        if (!overflow || overflow->isVisible() != (width != 0))
+            return QImage();
+        return window.grab().toImage();
+    };
+    const QImage expected = draw(QStyleFactory::create(key));
+    QVERIFY(!expected.isNull());
+    auto* deferred = new DeferredIconStyle(key);
+    QCOMPARE(draw(deferred), expected);
+    // Every other icon is the style's own.
+    std::unique_ptr<QStyle> base(QStyleFactory::create(key));
+    QCOMPARE(deferred->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage(),
+             base->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
 }
 
 QTEST_MAIN(TestApp)

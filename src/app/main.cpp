@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "gui/common/deferrediconstyle.h"
 #include "platform/quitsignals.h"
 #include "platform/services.h"
 #include "platform/singleinstance.h"
@@ -41,6 +42,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The style chosen for this start (by the platform, -style or
+    // QT_STYLE_OVERRIDE), without the image read every menu bar costs.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
     // One program for one set of files: a second start brings the first forward.
     platform::SingleInstance instance(platform::services().folders().preferencesFolder());
