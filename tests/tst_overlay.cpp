@@ -243,6 +243,10 @@ void TestOverlay::newPhraseNeverShowsBesideTheOldOne() {
     QCOMPARE(ink(band()->grab().toImage()).opaquePixels, 0);
     const QImage narrow = drawn(QStringLiteral("Rome"));
     QVERIFY(ink(narrow).box.width() < ink(wide).box.width() / 2);
+    // Drawn over the old one with no hiding between (an answer after its
+    // prompt), the new phrase shows just as it does on its own.
+    QCOMPARE(drawn(QStringLiteral("A long first phrase here")), wide);
+    QCOMPARE(drawn(QStringLiteral("Rome")), narrow);
 }
 
 void TestOverlay::bandNeitherTakesFocusNorClicks() {

@@ -5,6 +5,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -51,36 +52,57 @@ void OverlayBand::showText(const QString& text) {
 void OverlayBand::hideText() {
     hide();
     // Nothing of this phrase may show when the band is shown for the next one.
-    m_frame.fill(Qt::transparent);
-    m_drawn = QRect();
+    clearDrawn();
     if (!m_translucent)
         setMask(nothingShows());
 }
 
+void OverlayBand::clearDrawn() {
+    if (m_drawn.isEmpty())
+        return;
+    QPainter painter(&m_frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(m_drawn, Qt::transparent);
+    m_drawn = QRect();
+}
+
 void OverlayBand::redraw() {
+    // One frame for the band's life, unless its size changes: a phrase clears
+    // only the strip the last one was drawn on. A band is a few megabytes,
+    // which a frame made anew for each phrase would fault in page by page.
     const qreal ratio = devicePixelRatioF();
-    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QRect before = m_drawn;
+    if (m_frame.size() != pixels || !qFuzzyCompare(m_frame.devicePixelRatio(), ratio)) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(ratio);
+        m_frame.fill(Qt::transparent);
+        m_drawn = QRect();
+    } else {
+        clearDrawn();
+    }
     {
-        QPainter painter(&frame);
+        QPainter painter(&m_frame);
         painter.setRenderHint(QPainter::TextAntialiasing);
         m_drawn = paintPhrase(
             painter, m_text, m_look,
             BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
     }
-    m_frame = frame;
     if (!m_translucent)
         shapeToFrame();
-    update();
+    // What changed: the old strip, now cleared, and the new one.
+    update(before.united(m_drawn));
 }
 
-void OverlayBand::paintEvent(QPaintEvent*) {
+void OverlayBand::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+    const QRect area = event->rect();
+    if (m_frame.size() != (QSizeF(size()) * m_frame.devicePixelRatio()).toSize())
+        painter.fillRect(area, Qt::transparent); // not drawn at this size yet
     if (!m_frame.isNull())
-        painter.drawImage(QPointF(0, 0), m_frame);
+        painter.drawImage(area, m_frame, QRectF(QPointF(area.topLeft()) * m_frame.devicePixelRatio(),
+                                                QSizeF(area.size()) * m_frame.devicePixelRatio()));
 }
 
 void OverlayBand::closeEvent(QCloseEvent* event) {

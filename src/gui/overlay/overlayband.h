@@ -47,6 +47,8 @@ protected:
 
 private:
     void redraw();
+    // Makes the part drawn on transparent again.
+    void clearDrawn();
     void shapeToFrame();
 
     QImage m_frame;
