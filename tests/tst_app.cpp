@@ -439,10 +439,12 @@ void TestApp::downArrowIsReadOnlyDuringARun() {
     m_os->clock.advance(50);
     QCOMPARE(m_os->fakeKeyState.queries, 2);
     QCOMPARE(pushed.count(), 1);
-    // Stop: off again, and the key is no longer read.
+    QCOMPARE(m_os->fakeKeyState.rests, 0);
+    // Stop: off again, and the key is no longer read; the key state is told.
     w->runButton()->click();
     QCOMPARE(m_app->cycle()->state(), RunState::Stopped);
     QCOMPARE(keyPoll->mode(), Mode::Off);
+    QCOMPARE(m_os->fakeKeyState.rests, 1);
     m_os->fakeKeyState.held = true;
     m_os->clock.advance(500);
     QCOMPARE(m_os->fakeKeyState.queries, 2);

@@ -48,9 +48,10 @@ void ControlWindow::showRunState(RunState state) {
     m_state = state;
     // The key is looked at only while a run is on, paused or not. It is switched
     // on once, when the run begins, so that pausing does not restart its wait.
-    if (state == RunState::Stopped)
+    if (state == RunState::Stopped) {
         m_keyPoll->setMode(platform::Timer::Mode::Off);
-    else if (before == RunState::Stopped)
+        platform::services().keyState().rest();
+    } else if (before == RunState::Stopped)
         m_keyPoll->setMode(platform::Timer::Mode::Multiple);
     switch (state) {
     case RunState::Running:

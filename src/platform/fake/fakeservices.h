@@ -60,8 +60,10 @@ public:
         ++queries;
         return held;
     }
+    void rest() override { ++rests; }
     bool held = false;
     int queries = 0;
+    int rests = 0; // times told that no key will be asked about for a while
 };
 
 // The main screen's usable area has its top-left corner at origin on the
