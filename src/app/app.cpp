@@ -335,8 +335,9 @@ void App::showPhraseEditor() {
 }
 
 void App::printHelp() {
-    // The help window is made for its text when it is not open.
+    // The print dialog belongs to the window the command came from.
     QWidget* asking = QApplication::activeWindow();
+    // The help window is made for its text when it is not open.
     HelpWindow* help = m_help ? m_help.data() : createHelpWindow();
     QString why;
     if (!parts::printHelp(asking, *help->document(), platform::services().dialogs(), &why))
