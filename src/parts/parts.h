@@ -1,17 +1,10 @@
 #pragma once
 
+#include "entries.h"
+
 #include <QString>
 
 #include <memory>
-
-class ManifestRequest;
-class QTextDocument;
-class QUrl;
-class QWidget;
-
-namespace platform {
-class Dialogs;
-}
 
 // The parts of the program that are loaded when first used, as the rest of it
 // calls them. Each call loads its part if need be; when that fails, it says

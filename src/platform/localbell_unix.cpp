@@ -84,7 +84,10 @@ private:
     QSocketNotifier m_notifier;
 };
 
-int newSocket() {
+// A socket for the bell at `path`, with its address; -1 when there is none.
+int socketFor(const QString& path, sockaddr_un& address) {
+    if (!addressOf(path, address))
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd >= 0)
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -95,9 +98,7 @@ int newSocket() {
 
 QObject* listenLocally(const QString& path, QObject* parent, std::function<void()> rung) {
     sockaddr_un address;
-    if (!addressOf(path, address))
-        return nullptr;
-    const int fd = newSocket();
+    const int fd = socketFor(path, address);
     if (fd < 0)
         return nullptr;
     ::unlink(address.sun_path);
@@ -113,9 +114,7 @@ QObject* listenLocally(const QString& path, QObject* parent, std::function<void(
 
 bool ringLocally(const QString& path) {
     sockaddr_un address;
-    if (!addressOf(path, address))
-        return false;
-    const int fd = newSocket();
+    const int fd = socketFor(path, address);
     if (fd < 0)
         return false;
     const timeval timeout{kRingTimeoutSeconds, 0};

@@ -77,11 +77,13 @@ private:
             if (m_own) {
                 // Not handed to a browser or a print job started from here.
                 fcntl(ConnectionNumber(m_own), F_SETFD, FD_CLOEXEC);
-                int event = 0, error = 0, major = 2, minor = 0;
-                if (XQueryExtension(m_own, "XInputExtension", &m_inputOpcode, &event, &error) &&
-                    XIQueryVersion(m_own, &major, &minor) == Success && major >= 2)
-                    ; // raw events are there
-                else
+                // From 2.1 on, raw events come to every client that asks,
+                // even while another holds a grab (a window manager's keys).
+                int event = 0, error = 0, major = 2, minor = 1;
+                const bool raw = XQueryExtension(m_own, "XInputExtension", &m_inputOpcode, &event, &error) &&
+                                 XIQueryVersion(m_own, &major, &minor) == Success &&
+                                 (major > 2 || (major == 2 && minor >= 1));
+                if (!raw)
                     m_inputOpcode = -1;
             }
         }

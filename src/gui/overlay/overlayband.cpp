@@ -14,6 +14,11 @@ namespace {
 QRegion nothingShows() {
     return QRegion(-1, -1, 1, 1);
 }
+
+// A part of the band, in the pixels of a frame drawn at `ratio`.
+QRectF inPixels(const QRect& part, qreal ratio) {
+    return QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+}
 } // namespace
 
 OverlayBand::OverlayBand(bool translucent, QSize usableScreen)
@@ -71,10 +76,9 @@ void OverlayBand::redraw() {
     // only the strip the last one was drawn on. A band is a few megabytes,
     // which a frame made anew for each phrase would fault in page by page.
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
     const QRect before = m_drawn;
-    if (m_frame.size() != pixels || !qFuzzyCompare(m_frame.devicePixelRatio(), ratio)) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (!frameFits() || !qFuzzyCompare(m_frame.devicePixelRatio(), ratio)) {
+        m_frame = QImage(inPixels(rect(), ratio).size().toSize(), QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(ratio);
         m_frame.fill(Qt::transparent);
         m_drawn = QRect();
@@ -98,11 +102,14 @@ void OverlayBand::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect area = event->rect();
-    if (m_frame.size() != (QSizeF(size()) * m_frame.devicePixelRatio()).toSize())
+    if (!frameFits())
         painter.fillRect(area, Qt::transparent); // not drawn at this size yet
     if (!m_frame.isNull())
-        painter.drawImage(area, m_frame, QRectF(QPointF(area.topLeft()) * m_frame.devicePixelRatio(),
-                                                QSizeF(area.size()) * m_frame.devicePixelRatio()));
+        painter.drawImage(area, m_frame, inPixels(area, m_frame.devicePixelRatio()));
+}
+
+bool OverlayBand::frameFits() const {
+    return m_frame.size() == inPixels(rect(), m_frame.devicePixelRatio()).size().toSize();
 }
 
 void OverlayBand::closeEvent(QCloseEvent* event) {
@@ -137,9 +144,7 @@ void OverlayBand::shapeToFrame() {
         return;
     }
     const qreal ratio = m_frame.devicePixelRatio();
-    const QRect pixels = QRectF(QPointF(m_drawn.topLeft()) * ratio, QSizeF(m_drawn.size()) * ratio)
-                             .toAlignedRect()
-                             .intersected(m_frame.rect());
+    const QRect pixels = inPixels(m_drawn, ratio).toAlignedRect().intersected(m_frame.rect());
     QImage alpha = m_frame.copy(pixels).createAlphaMask(Qt::ThresholdAlphaDither);
     alpha.setDevicePixelRatio(1.0);
     if (!qFuzzyCompare(ratio, 1.0))

@@ -49,6 +49,8 @@ private:
     void redraw();
     // Makes the part drawn on transparent again.
     void clearDrawn();
+    // Whether the frame covers the band at its present size.
+    bool frameFits() const;
     void shapeToFrame();
 
     QImage m_frame;
