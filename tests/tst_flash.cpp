@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -48,7 +49,9 @@ private slots:
 
     void timeline_data();
     void timeline();
-    void stepThroughWrapsAndRemeasuresTheList();
+    void stepThroughFollowsAHandedOverList_data();
+    void stepThroughFollowsAHandedOverList();
+    void continueAfterTheListWasCutShowsItsTop();
     void randomOverOneRow();
     void randomDrawsEveryRow();
     void sameSeedSameRun();
@@ -156,17 +159,49 @@ void TestFlash::timeline() {
                        }));
 }
 
-void TestFlash::stepThroughWrapsAndRemeasuresTheList() {
-    makeCycle(lettered(3), SelectionMode::StepThrough);
+void TestFlash::stepThroughFollowsAHandedOverList_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("shownBefore");
+    QTest::addColumn<int>("handedOver");
+    QTest::addColumn<QStringList>("shownAfter");
+    // A list that grows is used from the next row on, not only after the wrap.
+    QTest::newRow("grows") << 3 << 2 << 4 << QStringList{"A2", "A3", "A0", "A1"};
+    // A list cut below the row shown last starts again at its top at once:
+    // no blank phrases while the run counts up to the old length.
+    QTest::newRow("shrinks below the position") << 193 << 5 << 2 << QStringList{"A0", "A1", "A0", "A1"};
+    QTest::newRow("shrinks above the position") << 10 << 2 << 3 << QStringList{"A2", "A0", "A1", "A2"};
+}
+
+void TestFlash::stepThroughFollowsAHandedOverList() {
+    QFETCH(int, rows);
+    QFETCH(int, shownBefore);
+    QFETCH(int, handedOver);
+    QFETCH(QStringList, shownAfter);
+    makeCycle(lettered(rows), SelectionMode::StepThrough);
     m_cycle->start();
-    clock().advance(100 + 10000);     // rows 0 and 1
-    m_cycle->setPhrases(lettered(4)); // the list grows before the wrap
-    clock().advance(5 * 10000);
+    clock().advance(100 + (shownBefore - 1) * 10000 + 9000); // the last of them is over
+    m_events.clear();
+    m_cycle->setPhrases(lettered(handedOver));
+    clock().advance(qint64(shownAfter.size()) * 10000);
     QStringList parts;
     for (const QString& t : shownTexts())
         if (t.startsWith(u'A'))
             parts << t;
-    QCOMPARE(parts, (QStringList{"A0", "A1", "A2", "A0", "A1", "A2", "A3"}));
+    QCOMPARE(parts, shownAfter);
+}
+
+void TestFlash::continueAfterTheListWasCutShowsItsTop() {
+    // Pause, a shorter table handed over by the editor, Continue: a phrase at once.
+    makeCycle(lettered(193), SelectionMode::StepThrough, 1000, 1000, 5000);
+    m_cycle->start();
+    clock().advance(100 + 4 * 5000 + 3000); // rows 0..4 shown
+    m_cycle->pause();
+    m_cycle->setPhrases(lettered(2));
+    m_events.clear();
+    m_cycle->resume();
+    QCOMPARE(m_events.value(0), QStringLiteral("%1 show A0").arg(clock().now()));
+    clock().advance(5000);
+    QCOMPARE(shownTexts().filter(QRegularExpression("^A")), (QStringList{"A0", "A1"}));
 }
 
 void TestFlash::randomOverOneRow() {

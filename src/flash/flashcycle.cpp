@@ -26,6 +26,11 @@ void FlashCycle::setTimes(int partATime, int partBTime, int period) {
     m_nextPhrase->setPeriod(period);
 }
 
+void FlashCycle::setPhrases(const PhraseTable& phrases) {
+    m_phrases = phrases;
+    m_lastRow = m_phrases.size() - 1;
+}
+
 void FlashCycle::start() {
     m_position = -1;
     m_lastRow = m_phrases.size() - 1;
@@ -65,7 +70,7 @@ void FlashCycle::holdFlashes() {
 
 std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
     m_position += 1;
-    if (m_position > m_lastRow) {
+    if (m_position > m_lastRow || (!table.isEmpty() && m_position >= table.size())) {
         m_position = 0;
         m_lastRow = m_phrases.size() - 1;
     }
@@ -75,8 +80,6 @@ std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
             return std::nullopt;
         row = qsizetype(m_random.bounded(qint64(table.size())));
     }
-    // A list emptied or cut down under a run has no such row: nothing shows
-    // until the run comes to a row that is there.
     if (row < 0 || row >= table.size())
         return std::nullopt;
     return row;

@@ -38,7 +38,9 @@ public:
     void setMode(SelectionMode mode) { m_mode = mode; }
 
     // The run's list of phrases, as the phrase editor last handed it over.
-    void setPhrases(const PhraseTable& phrases) { m_phrases = phrases; }
+    // Its last row is measured at once: Step Through goes on with the row
+    // after the one shown last, or at the top when the list is now shorter.
+    void setPhrases(const PhraseTable& phrases);
     const PhraseTable& phrases() const { return m_phrases; }
     // The table being edited while the phrase editor is open (nullptr when it
     // is not): Continue takes its phrase from there.
@@ -67,8 +69,10 @@ private:
     void endPartB();
     // The one rule for the row of the next phrase, taken from `table`: the
     // row after the last one in Step Through mode, any row in Random mode.
-    // The row count of the run's list is measured again each time the run
-    // comes round to its start. None when `table` has no such row.
+    // Step Through comes round to the top after the last row of the run's
+    // list, or of `table` when that is shorter (the table being edited).
+    // None when `table` is empty: the run then shows nothing until it comes
+    // to a row that is there.
     std::optional<qsizetype> nextRow(const PhraseTable& table);
     void showPhrase(const PhraseTable& table, qsizetype row);
     void setState(RunState state);
