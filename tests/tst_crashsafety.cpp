@@ -1,7 +1,12 @@
 // A program killed while it saves never leaves a half-written file: the phrase
 // file and the settings file are each either wholly the old content or wholly
 // the new; the only other file a kill may leave is a temporary one, never
-// the program's own file in part.
+// the program's own file in part. A full disk leaves the old file whole and
+// says so; a link is written through only to a regular file.
+#include "phrasefile.h"
+#include "savefile.h"
+#include "settings.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +19,10 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
 #endif
+
+#include <functional>
 
 namespace {
 
@@ -34,13 +42,78 @@ QByteArray readLine(QProcess& process) {
     return process.readLine().trimmed();
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+PhraseTable numberedRows(int n) {
+    PhraseTable rows;
+    for (int i = 0; i < n; ++i)
+        rows.append(Phrase{QStringLiteral("question %1").arg(i), QStringLiteral("answer %1").arg(i)});
+    return rows;
+}
+
+// A small file system of its own, mounted for the test and gone after it.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(folder) {
+        QDir().mkpath(folder);
+#ifdef Q_OS_LINUX
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
+                     QStringLiteral("tmpfs"), folder});
+        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
+        m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+        if (m_why.isEmpty() && !m_mounted)
+            m_why = mount.errorString();
+#else
+        m_why = QStringLiteral("a tmpfs is mounted only on Linux");
+#endif
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    QString whyNot() const { return m_why; }
+    // Writes zeros until no byte more fits.
+    bool fill() const {
+        QFile filler(QDir(m_folder).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, '\0');
+        while (filler.write(block) > 0) {
+        }
+        const QByteArray byte(1, '\0');
+        while (filler.write(byte) > 0) {
+        }
+        return true;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// Saves new content to the path given; an empty text or the reason it failed.
+using Save = std::function<QString(const QString& path)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Save)
 
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private slots:
     void killedWhileSaving_data();
     void killedWhileSaving();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void linksAreWrittenThroughOnlyToFiles_data();
+    void linksAreWrittenThroughOnlyToFiles();
 };
 
 void TestCrashSafety::killedWhileSaving_data() {
@@ -125,6 +198,95 @@ void TestCrashSafety::killedWhileSaving() {
           updated, duration / 1000);
     QVERIFY(old > 0); // some kills did come during a write
 #endif
+}
+
+void TestCrashSafety::fullDiskKeepsTheOldFile_data() {
+    // Each writes its new content over the old one; a small write fits in the
+    // file's buffer, whose last write is the one a full disk refuses.
+    QTest::addColumn<Save>("save");
+    QTest::newRow("settings file") << Save([](const QString& path) {
+        Settings s = Settings::defaults();
+        s.partATime = 7000;
+        return writeSettingsFile(path, s);
+    });
+    QTest::newRow("small phrase table") << Save([](const QString& path) {
+        return PhraseFile::write(path, numberedRows(40));
+    });
+    QTest::newRow("phrase table larger than a buffer") << Save([](const QString& path) {
+        return PhraseFile::write(path, numberedRows(2000));
+    });
+    QTest::newRow("bytes") << Save([](const QString& path) {
+        return writeFileAtomically(path, QByteArray("a few new bytes\n"));
+    });
+}
+
+void TestCrashSafety::fullDiskKeepsTheOldFile() {
+    QFETCH(Save, save);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("small"));
+    SmallDisk disk(folder);
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: %1").arg(disk.whyNot())));
+    const QString path = QDir(folder).filePath(QStringLiteral("glimmora.txt"));
+    const QByteArray old = "Peru\tLima\nChad\tN'Djamena\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    QVERIFY(disk.fill());
+    const QString error = save(path);
+    QVERIFY2(!error.isEmpty(), "a save on a full disk reported success");
+    QCOMPARE(contentOf(path), old);
+    // No temporary file is left to take the little room there is.
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("filler"), QStringLiteral("glimmora.txt")}));
+}
+
+void TestCrashSafety::linksAreWrittenThroughOnlyToFiles_data() {
+    QTest::addColumn<QString>("target"); // what the link points to: a file, or not
+    QTest::addColumn<bool>("written");
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("nothing") << "missing" << false;
+    QTest::newRow("folder") << "folder" << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe") << "fifo" << false;
+    QTest::newRow("device") << "/dev/null" << false;
+#endif
+}
+
+void TestCrashSafety::linksAreWrittenThroughOnlyToFiles() {
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QString targetPath = target.startsWith(u'/') ? target : dir.filePath(target);
+    if (target == QLatin1String("file")) {
+        QFile f(targetPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\n");
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(targetPath));
+#ifdef Q_OS_UNIX
+    } else if (target == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(targetPath).constData(), 0600), 0);
+#endif
+    }
+    const QString link = dir.filePath(QStringLiteral("glimmora3.txt"));
+    QVERIFY(QFile::link(targetPath, link));
+    const QFileInfo before(targetPath);
+    const QString error = writeSettingsFile(link, Settings::defaults());
+    QCOMPARE(error.isEmpty(), written);
+    // The link is still a link to the same place.
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(targetPath).absoluteFilePath());
+    if (written) {
+        QCOMPARE(contentOf(targetPath).count('\n'), 8);
+    } else {
+        QVERIFY2(error.contains(u"not a file") || error.contains(u"does not exist"), qPrintable(error));
+        QCOMPARE(QFileInfo(targetPath).exists(), before.exists());
+        QCOMPARE(QFileInfo(targetPath).isFile(), before.isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -33,6 +33,9 @@ private slots:
     void roundTrip();
     void writerFormat();
     void hugeLineAndBinaryData();
+    void longPartsAreCutAndCounted();
+    void notTextIsRefused_data();
+    void notTextIsRefused();
     void builtInList();
     void sortIgnoresCaseAndKeepsTies();
     void sortOfALargeTableMatchesASimpleSort();
@@ -80,9 +83,6 @@ void TestPhraseFile::readingRules_data() {
         << QByteArray("a\tb\xE2\x82") << rows({{"a", "b\xEF\xBF\xBD"}});
     QTest::newRow("unfinished character before a line end")
         << QByteArray("a\xE2\x82\tb\n") << rows({{"a\xEF\xBF\xBD\xEF\xBF\xBD", "b"}}); // one per byte
-    QTest::newRow("NUL bytes are text")
-        << QByteArray("a\0b\tc\n", 6)
-        << PhraseList{Phrase{QString::fromUtf8("a\0b", 3), QStringLiteral("c")}};
     const QString utf16 = QString::fromUtf8("北京\t中国\r\nKyiv\tУкраїна\r\n");
     QByteArray le("\xFF\xFE");
     le.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
@@ -140,13 +140,14 @@ void TestPhraseFile::writerFormat() {
 }
 
 void TestPhraseFile::hugeLineAndBinaryData() {
-    // A 100 MB line is one row; nothing is cut.
+    // A 100 MB line is one row, each part cut to its first 1,000 characters.
     QByteArray big(100 * 1024 * 1024, 'x');
     big[10] = '\t';
     const PhraseTable one = PhraseFile::parse(big);
     QCOMPARE(one.size(), 1);
     QCOMPARE(one.first().partA.size(), 10);
-    QCOMPARE(one.first().partB.size(), big.size() - 11);
+    QCOMPARE(one.first().partB.size(), PhraseFile::kMaxPartLength);
+    QVERIFY(PhraseFile::holdsMoreThanTable(big));
     big.clear();
     // Arbitrary bytes are read by the same rules without a crash.
     QByteArray noise;
@@ -158,6 +159,74 @@ void TestPhraseFile::hugeLineAndBinaryData() {
     const PhraseTable some = PhraseFile::parse(noise);
     for (const Phrase& p : some) {
         QVERIFY(!p.partA.contains(u'\n') && !p.partB.contains(u'\t'));
+    }
+}
+
+void TestPhraseFile::longPartsAreCutAndCounted() {
+    // Three long lines among short ones; a cut never splits a surrogate pair.
+    const QByteArray longA(5000, 'a');
+    const QByteArray longB = QByteArray(999, 'b') + "\xF0\x9F\x98\x80" + QByteArray(50, 'b');
+    const QByteArray file = "short\tline\n" + longA + "\tx\n" + "y\t" + longB + "\n" + longA + "\t" + longA +
+                            "\n" + QByteArray(1000, 'c') + "\tfits\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    PhraseTable rows;
+    QString error;
+    qsizetype cut = -1;
+    QVERIFY(PhraseFile::read(path, rows, &error, &cut));
+    QCOMPARE(cut, 3);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.partA(1).size(), 1000);
+    QCOMPARE(rows.partB(2).size(), 999); // not 1000: that would cut the emoji in half
+    QCOMPARE(rows.partA(3).size(), 1000);
+    QCOMPARE(rows.partB(3).size(), 1000);
+    QCOMPARE(rows.partA(4).size(), 1000); // exactly the limit: not cut
+    QCOMPARE(rows.at(0), (Phrase{"short", "line"}));
+}
+
+void TestPhraseFile::notTextIsRefused_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("refused");
+    QByteArray noise;
+    quint32 x = 777;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.append(char((x >> 16) & 0xFF));
+    }
+    noise.replace('\0', '\1');
+    QTest::newRow("binary noise without NUL") << noise << true;
+    QTest::newRow("a NUL byte") << QByteArray("a\0b\tc\n", 6) << true;
+    const QString text = QStringLiteral("Peru\tLima\nChad\tN'Djamena\n");
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) << true;
+    QTest::newRow("Latin-1 with a few accents")
+        << QByteArray("Espa\xF1"
+                      "a\tMadrid\nM\xE9xico\tCiudad de M\xE9xico\nPer\xFA\tLima\nChad\tN'Djamena\n")
+        << false;
+    QTest::newRow("a short file cut inside a character") << QByteArray("Espa\xC3") << false;
+}
+
+void TestPhraseFile::notTextIsRefused() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    PhraseTable rows{{"kept", "as it was"}};
+    QString error;
+    QCOMPARE(!PhraseFile::read(path, rows, &error), refused);
+    if (refused) {
+        QVERIFY2(error.startsWith(QStringLiteral("It is not a text file")), qPrintable(error));
+        QCOMPARE(rows.toList(), (PhraseList{{"kept", "as it was"}}));
+    } else {
+        QVERIFY(!rows.isEmpty());
     }
 }
 

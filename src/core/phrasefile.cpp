@@ -2,6 +2,7 @@
 
 #include "savefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -37,7 +38,18 @@ public:
     bool unfinished() const { return state.remainingChars > 0; }
 };
 
-PhraseTable rowsOf(QString text) {
+// A part cut to at most kMaxPartLength characters, never inside a
+// surrogate pair.
+qsizetype cappedLength(QStringView all, qsizetype at, qsizetype length) {
+    if (length <= kMaxPartLength)
+        return length;
+    qsizetype kept = kMaxPartLength;
+    if (all[at + kept - 1].isHighSurrogate())
+        --kept;
+    return kept;
+}
+
+PhraseTable rowsOf(QString text, qsizetype* cutLines) {
     // The rows point into the text itself: nothing is copied per row.
     QList<PhraseTable::Entry> rows;
     const QStringView all(text);
@@ -45,6 +57,7 @@ PhraseTable rowsOf(QString text) {
     // At most one row per line end, and one more for a last line without one.
     rows.reserve(all.count(u'\n') + all.count(u'\r') + 1);
     qsizetype pos = 0;
+    qsizetype cut = 0;
     // The next LF and CR at or after pos (n when there is none), each found
     // once, so that a file of one kind of line end is scanned once.
     qsizetype lf = -1;
@@ -74,6 +87,13 @@ PhraseTable rowsOf(QString text) {
             const qsizetype second = line.indexOf(u'\t', tab + 1);
             e.bLength = (second < 0 ? line.size() : second) - (tab + 1);
         }
+        const qsizetype aLength = cappedLength(all, e.a, e.aLength);
+        const qsizetype bLength = cappedLength(all, e.b, e.bLength);
+        if (aLength != e.aLength || bLength != e.bLength) {
+            ++cut;
+            e.aLength = aLength;
+            e.bLength = bLength;
+        }
         rows.append(e);
         pos = end + 1;
         if (end < n && all[end] == u'\r' && pos < n && all[pos] == u'\n')
@@ -81,7 +101,40 @@ PhraseTable rowsOf(QString text) {
     }
     if (rows.capacity() > rows.size() + rows.size() / 4 + 16)
         rows.squeeze(); // CR LF line ends counted twice
-    return PhraseTable::fromText(std::move(text), std::move(rows));
+    if (cutLines)
+        *cutLines = cut;
+    PhraseTable table = PhraseTable::fromText(std::move(text), std::move(rows));
+    if (cut == 0)
+        return table;
+    // The rest of a cut line is not held on to: the rows get a text of their own.
+    PhraseTable compact;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        compact.append(table.partA(i), table.partB(i));
+    return compact;
+}
+
+// Why these characters are plainly not text, or an empty text: a NUL
+// character (a binary file, or UTF-16 without a byte-order mark read as
+// UTF-8), or more than a small share of characters that are bytes not
+// UTF-8 or control characters (a few stray bytes in a short file are not
+// enough: they become U+FFFD).
+QString notTextReason(QStringView text) {
+    qsizetype odd = 0;
+    for (QChar c : text) {
+        if (c.unicode() == 0)
+            return QCoreApplication::translate(
+                "PhraseFile", "It is not a text file: it holds NUL characters (a binary file, or text in UTF-16 "
+                              "without a byte-order mark).");
+        if (c == QChar::ReplacementCharacter ||
+            (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
+            ++odd;
+    }
+    if (odd > kMinNonTextCharacters && odd * 100 > text.size() * kMaxNonTextPercent)
+        return QCoreApplication::translate("PhraseFile",
+                                           "It is not a text file: %1 of its %2 characters are not UTF-8 text.")
+            .arg(odd)
+            .arg(text.size());
+    return QString();
 }
 
 } // namespace
@@ -91,7 +144,7 @@ PhraseTable parse(QByteArrayView data) {
     QString text(data.size() + 4, Qt::Uninitialized);
     QChar* at = decoder.finish(decoder.appendToBuffer(text.data(), data));
     text.truncate(at - text.constData());
-    return rowsOf(std::move(text));
+    return rowsOf(std::move(text), nullptr);
 }
 
 bool holdsMoreThanTable(QByteArrayView data) {
@@ -112,8 +165,13 @@ bool holdsMoreThanTable(QByteArrayView data) {
                     return true;
             return false;
         }
-        if (all.sliced(pos, end - pos).count(u'\t') > 1)
+        const QStringView line = all.sliced(pos, end - pos);
+        if (line.count(u'\t') > 1)
             return true; // a third column
+        const qsizetype tab = line.indexOf(u'\t');
+        if ((tab < 0 ? line.size() : tab) > kMaxPartLength ||
+            (tab >= 0 && line.size() - tab - 1 > kMaxPartLength))
+            return true; // a part longer than a row keeps
         pos = end + 1;
         if (end < all.size() && all[end] == u'\r' && pos < all.size() && all[pos] == u'\n')
             ++pos;
@@ -223,7 +281,7 @@ QByteArray serialize(const PhraseTable& rows) {
     return out;
 }
 
-bool read(const QString& path, PhraseTable& rows, QString* error) {
+bool read(const QString& path, PhraseTable& rows, QString* error, qsizetype* cutLines) {
     const auto failed = [&](const QString& reason) {
         if (error)
             *error = reason;
@@ -253,7 +311,9 @@ bool read(const QString& path, PhraseTable& rows, QString* error) {
         return failed(reason);
     at = decoder.finish(at);
     text.truncate(at - text.constData());
-    rows = rowsOf(std::move(text));
+    if (const QString notText = notTextReason(text); !notText.isEmpty())
+        return failed(notText);
+    rows = rowsOf(std::move(text), cutLines);
     return true;
 }
 
@@ -266,6 +326,10 @@ QString write(const QString& path, const PhraseTable& rows) {
 
 KeptCopy keepCopyIfFuller(const QString& path) {
     KeptCopy kept;
+    // Nothing is kept, nor moved aside, where no file may be written: saving
+    // there fails and says why.
+    if (!writeTarget(path).isEmpty())
+        return kept;
     const QFileInfo info(path);
     // A folder in the file's place is no file to keep: saving over it fails and says so.
     if ((!info.exists() && !info.isSymLink()) || info.isDir())

@@ -10,12 +10,21 @@ class QFile;
 class QIODevice;
 
 // Writes data to path through a temporary file renamed over the old one, so
-// that a crash or a full disk never leaves a truncated file. Creates the
+// that a crash or a full disk never leaves a truncated file: the old file
+// stays whole unless every byte of the new one was written. A link to a
+// regular file is written through (the link stays); anything that is not a
+// regular file, nor a link to one, is refused (see writeTarget). Creates the
 // folder when missing. Returns an empty text on success, else the reason.
 QString writeFileAtomically(const QString& path, const QByteArray& data);
 
 // The same, with the content written by `produce` (false when a write failed).
 QString writeFileAtomically(const QString& path, const std::function<bool(QIODevice& out)>& produce);
+
+// Where writing to path would write: path itself, or the file a link names.
+// Returns an empty text when a file may be written there, else why not: a
+// folder, a device, a pipe or a socket, or a link to one of them or to
+// nothing at all.
+QString writeTarget(const QString& path, QString* target = nullptr);
 
 // The most that reading takes from one file: far above any real table (a
 // phrase file of a million rows is about 27 MB), yet low enough that a file

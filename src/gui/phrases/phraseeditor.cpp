@@ -106,9 +106,13 @@ void PhraseEditor::setUpView() {
 PhraseTable PhraseEditor::readStore(QWidget* parent) {
     const QString path = storeFilePath();
     PhraseTable rows;
-    if (QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    // A link that leads nowhere is the user's, not a missing file: it is not
+    // replaced by the built-in list either.
+    if (info.exists() || info.isSymLink()) {
         QString error;
-        if (!PhraseFile::read(path, rows, &error)) {
+        qsizetype cutLines = 0;
+        if (!PhraseFile::read(path, rows, &error, &cutLines)) {
             // The file is there but cannot be read: the built-in list serves
             // meanwhile, and the file is not replaced by it.
             platform::services().dialogs().message(
@@ -117,6 +121,8 @@ PhraseTable PhraseEditor::readStore(QWidget* parent) {
                    "file is not replaced unless you change the table.")
                     .arg(QDir::toNativeSeparators(path), error));
             rows = builtInPhrases();
+        } else if (cutLines > 0) {
+            platform::services().dialogs().message(parent, cutLinesMessage(path, cutLines));
         }
     } else {
         rows = builtInPhrases();
@@ -125,6 +131,18 @@ PhraseTable PhraseEditor::readStore(QWidget* parent) {
     }
     rows.sortByPartA();
     return rows;
+}
+
+QString PhraseEditor::cutLinesMessage(const QString& path, qsizetype lines) {
+    const QString file = QDir::toNativeSeparators(path);
+    const QString most = formatRowCount(PhraseFile::kMaxPartLength);
+    if (lines == 1)
+        return tr("One line of \"%1\" has a part longer than %2 characters: only its first %2 characters "
+                  "were kept.")
+            .arg(file, most);
+    return tr("%1 lines of \"%2\" have a part longer than %3 characters: only the first %3 characters of "
+              "each part were kept.")
+        .arg(formatRowCount(lines), file, most);
 }
 
 void PhraseEditor::load() {
@@ -233,9 +251,13 @@ void PhraseEditor::loadFile() {
     if (!path.isEmpty()) {
         PhraseTable rows;
         QString error;
-        if (PhraseFile::read(path, rows, &error))
+        qsizetype cutLines = 0;
+        if (PhraseFile::read(path, rows, &error, &cutLines)) {
             m_model->setRows(std::move(rows));
-        else
+            showCount();
+            if (cutLines > 0)
+                os.dialogs().message(this, cutLinesMessage(path, cutLines));
+        } else
             os.dialogs().message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
                                            .arg(QDir::toNativeSeparators(path), error));
     }

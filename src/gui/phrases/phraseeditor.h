@@ -59,6 +59,8 @@ private:
     // The same for the table in the list, which is then no longer changed.
     QString saveStore();
     static QString saveFailure(const QString& reason);
+    // Says that `lines` lines of the file at path had a part cut.
+    static QString cutLinesMessage(const QString& path, qsizetype lines);
     void showCount();
     void sortTable();
     void addRow();
