@@ -1,14 +1,17 @@
 #include "app/app.h"
 #include "builtinphrases.h"
 #include "flash/flashcycle.h"
+#include "gui/common/editcommands.h"
 #include "gui/control/controlwindow.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
+#include "gui/shell/menubars.h"
 #include "phrasefile.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -118,6 +121,8 @@ private slots:
     void f2AndDoubleClickEditButReturnDeletes();
     void modelPassesTheModelTester();
     void millionRows();
+    void selectAllSelectsEveryRow_data();
+    void selectAllSelectsEveryRow();
 
 private:
     // A new phrase editor with its table read, as the program opens one; its
@@ -870,6 +875,44 @@ void TestPhrases::millionRows() {
     m_ui.list->selectAll();
     m_ui.remove->click();
     QCOMPARE(e->rowCount(), 0);
+}
+
+void TestPhrases::selectAllSelectsEveryRow_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+A") << true;
+    QTest::newRow("Edit > Select All") << false;
+}
+
+// Select All in the table selects every row: the key, though the window's
+// menu bar has the same key for its item, is the table's own; the menu item
+// runs the Edit command on the table.
+void TestPhrases::selectAllSelectsEveryRow() {
+    QFETCH(bool, byKey);
+    writeStore({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    MenuBarActions menus(mainMenuBar());
+    showMenuBar(e, menus.createBar());
+    QStringList chosen;
+    connect(&menus, &MenuBarActions::commandChosen, e, [&chosen](const QString& name) {
+        chosen << name;
+        runEditCommand(name);
+    });
+    e->show();
+    QApplication::setActiveWindow(e);
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    PhraseView* view = e->view();
+    view->setFocus();
+    QCOMPARE(QApplication::focusWidget(), view);
+    QVERIFY(view->selectionModel()->selectedRows().isEmpty());
+    if (byKey) {
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(chosen, QStringList()); // not taken by the menu item
+    } else {
+        menus.action(QStringLiteral("EditSelectAll"))->trigger();
+        QCOMPARE(chosen, QStringList{"EditSelectAll"});
+    }
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 3);
 }
 
 QTEST_MAIN(TestPhrases)

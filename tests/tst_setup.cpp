@@ -9,12 +9,17 @@
 #include "settings.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -132,10 +137,12 @@ private slots:
     void fontSizeKeywords_data();
     void fontSizeKeywords();
     void choosingAFontSizeMovesTheFocusAway();
+    void editMenuActsOnTheFontSizeBox();
     void bold_data();
     void bold();
     void textColour();
     void doneEnablesStart();
+    void escapeWorksAsDone();
     void setupButtonPlacesTheWindow();
     void emptyTableAtStartUp();
     void orderPage();
@@ -530,6 +537,63 @@ void TestSetup::textColour() {
     QVERIFY(ui.find(&w));
     QCOMPARE(w.look().color, QColor(255, 0, 0));
     QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
+}
+
+void TestSetup::editMenuActsOnTheFontSizeBox() {
+    writeSettings("#MyFontSize DownOne\n");
+    App app;
+    app.start();
+    app.controlWindow()->setupButton()->click();
+    SetupWindow* w = app.setupWindow();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    SetupControls ui;
+    QVERIFY(ui.find(w));
+    ui.fontSize->setFocus();
+    QCOMPARE(QApplication::focusWidget(), ui.fontSize);
+    QLineEdit* field = ui.fontSize->lineEdit();
+    QVERIFY(field);
+    // The items of the window's own menu bar, chosen as a click does.
+    const auto* bar = w->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    QVERIFY(bar);
+    const auto choose = [bar](const char* item) {
+        for (const QAction* title : bar->actions())
+            for (QAction* a : title->menu()->actions())
+                if (a->objectName() == QLatin1String(item)) {
+                    a->trigger();
+                    return true;
+                }
+        return false;
+    };
+
+    QVERIFY(choose("EditSelectAll"));
+    QCOMPARE(field->selectedText(), QStringLiteral("Down One"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(choose("EditCopy"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Down One"));
+    QApplication::clipboard()->setText(QStringLiteral("Up One"));
+    QVERIFY(choose("EditPaste"));
+    QCOMPARE(ui.fontSize->currentText(), QStringLiteral("Up One"));
+    QCOMPARE(app.settings().fontSize, QStringLiteral("UpOne"));
+    QCOMPARE(app.band()->look().fontSize, QStringLiteral("Up One"));
+}
+
+void TestSetup::escapeWorksAsDone() {
+    SetupWindow w(loaded(QByteArray()));
+    QSignalSpy done(&w, &SetupWindow::done);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    SetupControls ui;
+    QVERIFY(ui.find(&w));
+    int expected = 0;
+    for (QWidget* focused : {static_cast<QWidget*>(ui.partA), static_cast<QWidget*>(ui.fontSize)}) {
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape, Qt::ShiftModifier);
+        QCOMPARE(done.count(), expected);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QCOMPARE(done.count(), ++expected);
+    }
 }
 
 void TestSetup::doneEnablesStart() {

@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
+#include "gui/common/editcommands.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/aboutbox.h"
@@ -9,6 +10,7 @@
 #include "gui/shell/helpwindow.h"
 #include "gui/shell/menubars.h"
 #include "gui/shell/selftestwindow.h"
+#include "gui/control/controlwindow.h"
 #include "helptext.h"
 #include "parts/parts.h"
 #include "platform/parts.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -27,14 +30,18 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -152,6 +159,8 @@ private slots:
 
     void windows_data();
     void windows();
+    void escapeClosesTheWindow_data();
+    void escapeClosesTheWindow();
     void helpTextArea();
     void helpTextCanBeSelectedAndCopied();
     void helpWindowAsksForPrintingWhenFrontmost();
@@ -174,6 +183,8 @@ private slots:
     void menuBars_data();
     void menuBars();
     void everyWindowShowsItsBar();
+    void widenedWindowsKeepTheirContentInTheMiddle_data();
+    void widenedWindowsKeepTheirContentInTheMiddle();
     void frontmostWindowHandlesPrintHelpFirst_data();
     void frontmostWindowHandlesPrintHelpFirst();
     void printHelpFromAnywhere();
@@ -184,6 +195,8 @@ private slots:
     void aMissingPartIsSaid_data();
     void aMissingPartIsSaid();
     void editItemsActOnTheFocusedText();
+    void editCommandsReachTheTextOfTheFocusedControl_data();
+    void editCommandsReachTheTextOfTheFocusedControl();
     void fileQuitQuitsAsClosingTheControlWindowDoes();
 
 private:
@@ -324,6 +337,33 @@ void TestShell::windows() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     // Only the help window handles a menu command itself.
     QCOMPARE(CommandHandlers::of(w.get()) != nullptr, kind == QLatin1String("help"));
+}
+
+void TestShell::escapeClosesTheWindow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("focus"); // the control that has the focus when Escape is pressed
+    QTest::newRow("help") << QStringLiteral("help") << QStringLiteral("helpText");
+    QTest::newRow("about") << QStringLiteral("about") << QStringLiteral("websiteButton");
+    QTest::newRow("self test") << QStringLiteral("selfTest") << QStringLiteral("checkButton");
+}
+
+void TestShell::escapeClosesTheWindow() {
+    QFETCH(QString, kind);
+    QFETCH(QString, focus);
+    QPointer<QWidget> w = makeWindow(kind).release();
+    const auto closeAnyway = qScopeGuard([&w] { delete w.data(); });
+    bringForward(w);
+    auto* focused = child(w, focus);
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    // Other keys leave it open.
+    QTest::keyClick(focused, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(focused, Qt::Key_Q);
+    QVERIFY(w->isVisible());
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!w, "the window is still there after Escape");
 }
 
 void TestShell::helpTextArea() {
@@ -700,6 +740,8 @@ void TestShell::menuBars() {
                    .arg(int(title->menuRole()));
         for (const QAction* a : menu->actions()) {
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+            // A separator is a line: a caption on it would be drawn beside the line.
+            QVERIFY2(!a->isSeparator() || a->text().isEmpty(), qPrintable(a->objectName() + ": " + a->text()));
             got << QStringLiteral("%1 > %2 | %3 | %4 | %5")
                        .arg(menu->objectName(), a->objectName(),
                             a->isSeparator() ? QStringLiteral("-") : a->text(),
@@ -749,6 +791,57 @@ void TestShell::everyWindowShowsItsBar() {
         for (QAction* title : menuBar->actions())
             QVERIFY2(w.window->rect().contains(menuBar->actionGeometry(title)),
                      qPrintable(name + title->text()));
+    }
+}
+
+void TestShell::widenedWindowsKeepTheirContentInTheMiddle_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("inTheMiddle"); // else the content stays at the left
+    QTest::newRow("about") << "about" << true;
+    QTest::newRow("self test") << "selfTest" << true;
+    QTest::newRow("setup") << "setup" << true;
+    // The control window keeps its buttons where the user knows them.
+    QTest::newRow("control") << "control" << false;
+}
+
+// A window made wider than its content area for the titles of its menu bar
+// shows its content in the middle of that width, laid out as without the bar.
+void TestShell::widenedWindowsKeepTheirContentInTheMiddle() {
+    QFETCH(QString, window);
+    QFETCH(bool, inTheMiddle);
+    startApp();
+    QWidget* w = nullptr;
+    std::unique_ptr<QWidget> alone; // the same window without a bar
+    if (window == QLatin1String("about")) {
+        m_app->runCommand(QStringLiteral("HelpAbout"));
+        w = m_app->aboutBox();
+        alone = std::make_unique<AboutBox>();
+    } else if (window == QLatin1String("selfTest")) {
+        m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow"));
+        w = m_app->selfTestWindow();
+        alone = std::make_unique<SelfTestWindow>();
+    } else if (window == QLatin1String("setup")) {
+        w = m_app->setupWindow();
+        alone = std::make_unique<SetupWindow>(m_app->settings());
+    } else {
+        w = m_app->controlWindow();
+        alone = std::make_unique<ControlWindow>();
+    }
+    QVERIFY(w);
+    const int bar = menuBarHeight(w);
+    const int extra = w->width() - alone->width();
+    QVERIFY2(bar > 0 && extra > 0,
+             qPrintable(QStringLiteral("the bar is %1 high, the window %2 wider than its content").arg(bar).arg(extra)));
+    const QPoint shift(inTheMiddle ? extra / 2 : 0, bar);
+    const QList<QWidget*> controls = alone->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(!controls.isEmpty());
+    for (const QWidget* control : controls) {
+        if (control->isWindow())
+            continue;
+        const QString name = control->objectName();
+        const auto* shown = w->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY2(shown, qPrintable(name));
+        QCOMPARE(shown->geometry(), control->geometry().translated(shift));
     }
 }
 
@@ -936,6 +1029,61 @@ void TestShell::editItemsActOnTheFocusedText() {
     run("EditCopy");
     QCOMPARE(QApplication::clipboard()->text(), helpText());
     QCOMPARE(text->toPlainText(), helpText());
+}
+
+void TestShell::editCommandsReachTheTextOfTheFocusedControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("copied"); // after Select All and Copy; empty: the commands are not taken
+    QTest::newRow("entry field") << "line" << "Oslo";
+    QTest::newRow("editable combo box") << "combo" << "Up One";
+    QTest::newRow("spin box") << "spin" << "42";
+    QTest::newRow("read-only text") << "text" << "Bergen\nTromso";
+    QTest::newRow("plain text") << "plain" << "Bergen\nTromso";
+    QTest::newRow("fixed combo box") << "fixedCombo" << "";
+    QTest::newRow("button") << "button" << "";
+}
+
+// The Edit menu's commands act on the text behind the focused control, even
+// where the control keeps the focus for an entry field inside it.
+void TestShell::editCommandsReachTheTextOfTheFocusedControl() {
+    QFETCH(QString, control);
+    QFETCH(QString, copied);
+    QWidget window;
+    window.resize(300, 200);
+    QWidget* focused = nullptr;
+    if (control == QLatin1String("line")) {
+        focused = new QLineEdit(QStringLiteral("Oslo"), &window);
+    } else if (control == QLatin1String("combo") || control == QLatin1String("fixedCombo")) {
+        auto* box = new QComboBox(&window);
+        box->addItems({QStringLiteral("Normal"), QStringLiteral("Up One")});
+        box->setEditable(control == QLatin1String("combo"));
+        box->setCurrentIndex(1);
+        focused = box;
+    } else if (control == QLatin1String("spin")) {
+        auto* spin = new QSpinBox(&window);
+        spin->setValue(42);
+        focused = spin;
+    } else if (control == QLatin1String("text")) {
+        auto* text = new QTextEdit(&window);
+        text->setPlainText(QStringLiteral("Bergen\nTromso"));
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        focused = text;
+    } else if (control == QLatin1String("plain")) {
+        focused = new QPlainTextEdit(QStringLiteral("Bergen\nTromso"), &window);
+    } else {
+        focused = new QPushButton(QStringLiteral("Oslo"), &window);
+    }
+    bringForward(&window);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    const bool selected = runEditCommand(QStringLiteral("EditSelectAll"));
+    const bool copiedIt = runEditCommand(QStringLiteral("EditCopy"));
+    QCOMPARE(selected, !copied.isEmpty());
+    QCOMPARE(copiedIt, !copied.isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), copied.isEmpty() ? QStringLiteral("before") : copied);
+    QVERIFY(!runEditCommand(QStringLiteral("FilePrintHelp"))); // not an Edit command
 }
 
 void TestShell::fileQuitQuitsAsClosingTheControlWindowDoes() {

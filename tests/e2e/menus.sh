@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menus as a user meets them: each window of the shell opens from its
-# menu with mouse clicks (help, about, self test), "Flash Text" > "Show"
-# brings the phrase table to the top left, Ctrl+P brings up the print dialog,
+# menu with mouse clicks (help, about, self test), Escape closes the about
+# box and the self-test window, "Flash Text" > "Show" brings the phrase table
+# to the top left, Ctrl+P brings up the print dialog,
 # and Ctrl+Q in the help window quits
 # the program through its usual quit, which writes the settings.
 source "$(dirname "$0")/lib.sh"
@@ -38,6 +39,17 @@ screenshot phrase-table-from-menu.png >/dev/null
 # Each window exists once: choosing the command again opens no second one.
 choose Help 2 "About..." >/dev/null
 [ "$(xdotool search --onlyvisible --name '^About\.\.\.$' | wc -l)" -eq 1 ] || fail "a second about box opened"
+
+# Escape closes the about box and the self-test window, as it does a dialog.
+lacks_window() {
+    ! has_window "$1"
+}
+for title in About... "Self Test"; do
+    shown=$(window_id "$title")
+    [ -n "$shown" ] || fail "no window '$title' to close; windows: $(managed_titles | tr '\n' ',')"
+    xdotool windowactivate --sync "$shown" key Escape
+    wait_until 20 lacks_window "$title" || fail "Escape left the window '$title' open"
+done
 
 # Printing comes with a part that is loaded when first used: Ctrl+P brings
 # up the print dialog, Escape cancels it, and the help window it printed

@@ -1,6 +1,7 @@
 #include "controlwindow.h"
 
 #include "gui/common/controls.h"
+#include "gui/common/placement.h"
 #include "platform/services.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,8 @@ ControlWindow::ControlWindow()
     setWindowTitle(tr("Glimmora"));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Widened for its menu bar, it keeps its buttons where the user knows them.
+    keepContentAtLeft(this);
 
     m_run = makeButton(this, "runButton", tr("Start"), QRect(20, 20, 80, 20));
     m_setup = makeButton(this, "setupButton", tr("Setup"), QRect(231, 20, 80, 20));

@@ -16,6 +16,15 @@ void PhraseView::commitOpenEditor() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+bool PhraseView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept(); // comes back as a key press
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void PhraseView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F2 && !isEditing() && currentIndex().isValid() &&
         edit(currentIndex(), AllEditTriggers, event))

@@ -19,5 +19,8 @@ public:
     void commitOpenEditor();
 
 protected:
+    // Select All (Ctrl+A) is the table's own while it has the focus: it selects
+    // every row, ahead of the menu item with the same key.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

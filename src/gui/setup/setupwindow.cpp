@@ -214,5 +214,9 @@ void SetupWindow::closeEvent(QCloseEvent* event) {
 void SetupWindow::keyPressEvent(QKeyEvent* event) {
     if (m_defaults.press(event))
         return;
+    if (event->matches(QKeySequence::Cancel)) {
+        close(); // taken as "Done"
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

@@ -42,6 +42,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return presses "Done"; Escape leaves the window as "Done" does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "version.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -48,4 +49,12 @@ AboutBox::AboutBox()
 
     connect(mail, &QPushButton::clicked, this, [] { open(GLIMMORA_MAIL_URL); });
     connect(website, &QPushButton::clicked, this, [] { open(GLIMMORA_WEBSITE_URL); });
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

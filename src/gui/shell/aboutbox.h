@@ -13,4 +13,8 @@ public:
     static constexpr int kHeight = 258;
 
     AboutBox();
+
+protected:
+    // Escape closes the box, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };

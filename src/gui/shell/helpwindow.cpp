@@ -3,6 +3,7 @@
 #include "gui/common/commands.h"
 #include "helptext.h"
 
+#include <QKeyEvent>
 #include <QTextEdit>
 
 HelpWindow::HelpWindow()
@@ -44,4 +45,12 @@ HelpWindow::HelpWindow()
 
 const QTextDocument* HelpWindow::document() const {
     return m_text->document();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -20,6 +20,10 @@ public:
     // The text as shown, for printing.
     const QTextDocument* document() const;
 
+protected:
+    // Escape closes the window, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
     // "Print Help" was chosen while this window was the frontmost one.
     void printRequested();

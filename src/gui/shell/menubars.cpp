@@ -1,5 +1,7 @@
 #include "menubars.h"
 
+#include "gui/common/placement.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -92,10 +94,12 @@ MenuBarActions::MenuBarActions(const QList<MenuEntry>& entries, QObject* parent)
             continue;
         }
         QMenu* menu = m_menus.last();
-        auto* action = new QAction(caption, this);
+        // A separator is a line without a caption: a style draws any text it has beside the line.
+        const bool separator = caption == QLatin1String("-");
+        auto* action = new QAction(separator ? QString() : caption, this);
         action->setObjectName(name);
         action->setMenuRole(roleOf(entry));
-        if (caption == QLatin1String("-")) {
+        if (separator) {
             action->setSeparator(true);
         } else {
             action->setShortcut(shortcutOf(entry.shortcut));
@@ -142,11 +146,14 @@ void showMenuBar(QWidget* window, QMenuBar* bar) {
         return; // the bar of the window in front is the system's menu bar
     bar->setNativeMenuBar(false);
     const int height = bar->sizeHint().height();
-    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != bar && !child->isWindow())
-            child->move(child->pos() + QPoint(0, height));
     const QSize content = window->size();
     const int width = std::max(content.width(), bar->sizeHint().width());
+    // The content keeps its layout below the bar, in the middle of the width
+    // the bar needs, unless the window keeps it at the left.
+    const int left = keepsContentAtLeft(window) ? 0 : (width - content.width()) / 2;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != bar && !child->isWindow())
+            child->move(child->pos() + QPoint(left, height));
     window->setFixedSize(width, content.height() + height);
     bar->setGeometry(0, 0, width, height);
     bar->show();

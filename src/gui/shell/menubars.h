@@ -54,7 +54,9 @@ bool menuBarIsSystemWide();
 // programs (macOS) the window's bar becomes it while the window is in front.
 // Elsewhere the bar sits above the window's content, whose controls keep
 // their places below it; the window grows by the bar's height, and is made
-// as wide as the bar, so that every menu title stays in sight.
+// as wide as the bar, so that every menu title stays in sight. The content
+// then sits in the middle of that width, unless the window keeps it at the
+// left (keepContentAtLeft() in gui/common/placement.h).
 void showMenuBar(QWidget* window, QMenuBar* bar);
 
 // The height of the bar shown in a window, 0 when it has none in it.

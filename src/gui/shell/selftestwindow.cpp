@@ -33,5 +33,9 @@ SelfTestWindow::SelfTestWindow()
 void SelfTestWindow::keyPressEvent(QKeyEvent* event) {
     if (m_defaults.press(event))
         return;
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

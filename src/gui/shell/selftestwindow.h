@@ -23,6 +23,7 @@ signals:
     void checkRequested();
 
 protected:
+    // Return presses "Check for Updates"; Escape closes the window, as it does a dialog.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
