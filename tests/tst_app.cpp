@@ -13,6 +13,7 @@
 #include "settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -76,6 +77,9 @@ private slots:
     void closingTheControlWindowQuitsOnce();
     void quittingSavesAChangedTable();
     void phraseEditorIsOneWhileItExists();
+    void commandsWaitWhileAModalWindowIsUp();
+    void systemQuitClosesAnOpenDialogFirst();
+    void systemQuitWithAFailingSaveAsksNothing();
     void menuBarsLookTheSameWithTheDeferredIcon_data();
     void menuBarsLookTheSameWithTheDeferredIcon();
 
@@ -492,6 +496,78 @@ void TestApp::phraseEditorIsOneWhileItExists() {
     QCOMPARE(second->rowCount(), 2);
     second->close();
     QCOMPARE(m_app->cycle()->phrases().size(), 2);
+}
+
+void TestApp::commandsWaitWhileAModalWindowIsUp() {
+    // A modal window waiting for the network, as the update window does: no
+    // command opens another window or dialog over it or behind it.
+    startUp();
+    QWidget waiting;
+    waiting.setWindowModality(Qt::ApplicationModal);
+    waiting.show();
+    QCOMPARE(QApplication::activeModalWidget(), &waiting);
+    for (const char* command : {"FilePrintHelp", "PhrasesShow", "HelpShow", "HelpAbout", "CheckforUpdateCheckNow"})
+        QVERIFY2(!m_app->runCommand(QLatin1String(command)), command);
+    QVERIFY(!m_os->fakeDialogs.log.contains(QStringLiteral("print")));
+    QVERIFY(!m_app->existingPhraseEditor());
+    QVERIFY(!m_app->helpWindow());
+    QVERIFY(!m_app->aboutBox());
+    QVERIFY(!m_app->selfTestWindow());
+    // Once it is gone, they work again.
+    waiting.close();
+    QVERIFY(m_app->runCommand(QStringLiteral("HelpAbout")));
+    QVERIFY(m_app->aboutBox());
+}
+
+void TestApp::systemQuitClosesAnOpenDialogFirst() {
+    // The system asks the program to end while a dialog of the phrase editor
+    // waits for an answer (a file dialog, say): the dialog is closed with the
+    // windows, and the editor goes only once the dialog's own loop has ended.
+    startUp();
+    PhraseEditor* editor = m_app->phraseEditor();
+    editor->show();
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    int answer = -1;
+    bool editorOutlivedTheDialog = false;
+    QTimer::singleShot(0, editor, [this, editor, &answer, &editorOutlivedTheDialog] {
+        const QPointer<PhraseEditor> parent(editor);
+        QDialog dialog(editor); // on the stack, as the platform's dialogs were
+        QTimer::singleShot(0, m_app.get(), &App::quitForSystem);
+        answer = dialog.exec();
+        editorOutlivedTheDialog = !parent.isNull();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QVERIFY(editorOutlivedTheDialog);
+    QCOMPARE(quitting.count(), 1);
+    QVERIFY(!m_app->existingPhraseEditor());
+    QVERIFY(m_os->fakeDialogs.unattended());
+}
+
+void TestApp::systemQuitWithAFailingSaveAsksNothing() {
+    startUp();
+    PhraseEditor* editor = m_app->phraseEditor();
+    QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
+    // The store file cannot be written: a folder has taken its name.
+    const QString store = PhraseEditor::storeFilePath();
+    QVERIFY(QFile::remove(store));
+    QVERIFY(QDir().mkpath(store));
+    QTimer::singleShot(0, m_app.get(), &App::quitForSystem);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!m_app->existingPhraseEditor());
+    // Said once, where nobody is asked to answer: the changes are lost, and
+    // no window stays open for Save File.
+    const QStringList said = m_os->fakeDialogs.messages.filter(QStringLiteral("could not be saved"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("are lost")), qPrintable(said.first()));
 }
 
 void TestApp::menuBarsLookTheSameWithTheDeferredIcon_data() {

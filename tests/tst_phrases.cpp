@@ -115,7 +115,9 @@ private slots:
     void everyChangeIsSaved();
     void changedTableKeepsFullerStoreFile_data();
     void changedTableKeepsFullerStoreFile();
-    void unreadableStoreFileIsMovedAsideWhenReplaced();
+    void storeThatIsNoFileIsNeverReplaced_data();
+    void storeThatIsNoFileIsNeverReplaced();
+    void loadFileRefusesWhatIsNotText();
     void openCellEditIsKeptBy_data();
     void openCellEditIsKeptBy();
     void f2AndDoubleClickEditButReturnDeletes();
@@ -638,7 +640,8 @@ void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow() {
     PhraseEditor* e = app.existingPhraseEditor();
     QVERIFY(e);
     QVERIFY(e->isVisible());
-    QCOMPARE(e->geometry().topLeft(), QPoint(340, 47));
+    QCOMPARE(e->geometry().top(), 47); // beside the control window, not under it
+    QVERIFY(!e->geometry().intersects(app.controlWindow()->geometry()));
     QCOMPARE(e->rowCount(), 0);
     QVERIFY(app.cycle()->phrases().isEmpty());
 }
@@ -754,26 +757,81 @@ void TestPhrases::changedTableKeepsFullerStoreFile() {
     }
 }
 
-void TestPhrases::unreadableStoreFileIsMovedAsideWhenReplaced() {
+void TestPhrases::storeThatIsNoFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // what the messages say is wrong
 #ifdef Q_OS_UNIX
-    // A named pipe where the store file should be: nothing can be read from it.
+    QTest::newRow("a named pipe") << "fifo" << "a pipe, a device or a socket";
+    QTest::newRow("a link to a device") << "device" << "a pipe, a device or a socket";
+#endif
+    QTest::newRow("a link to nothing") << "dangling" << "which does not exist";
+}
+
+void TestPhrases::storeThatIsNoFileIsNeverReplaced() {
+    // Nothing can be read from it, and the table is never saved in its place.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QDir().mkpath(m_prefs);
-    QVERIFY(::mkfifo(QFile::encodeName(storePath()).constData(), 0600) == 0);
+    const QString missing = m_dir->filePath(QStringLiteral("gone.txt"));
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(storePath()).constData(), 0600) == 0);
+    if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), storePath()));
+#endif
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(missing, storePath()));
+    const auto unchanged = [&] {
+        const QFileInfo store(storePath());
+        if (kind == QLatin1String("fifo"))
+            return !store.isSymLink() && store.exists() && !store.isFile();
+        return store.isSymLink() && !store.isFile();
+    };
     PhraseEditor* e = open();
     QVERIFY(e);
-    QCOMPARE(m_os->fakeDialogs.messages.size(), 1); // could not be read
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1); // could not be read, and why
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(reason), qPrintable(m_os->fakeDialogs.messages.first()));
     QCOMPARE(e->rowCount(), 193);
-    m_ui.builtIn->click();
+    // Opened and closed unchanged: left alone, without a word.
     QVERIFY(e->close());
-    const QString backup = storePath() + QStringLiteral(".bak");
-    QVERIFY(QFileInfo(backup).exists());
-    QVERIFY(!QFileInfo(backup).isFile()); // the pipe itself, moved aside
-    QCOMPARE(PhraseFile::parse(fileBytes(storePath())), builtInPhrases());
+    QVERIFY(unchanged());
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    e = open();
+    QVERIFY(e);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 2); // read again at the opening
+    // Changed: the save is refused, says why, and the window stays open once.
+    m_ui.builtIn->click();
+    QVERIFY(!e->close());
+    QVERIFY(unchanged());
+    QVERIFY(!QFileInfo::exists(storePath() + QStringLiteral(".bak")));
+    QVERIFY(!QFileInfo(missing).exists());
+    QVERIFY2(m_os->fakeDialogs.messages.last().contains(reason), qPrintable(m_os->fakeDialogs.messages.last()));
+    QVERIFY(e->close());
+    QVERIFY(unchanged());
+}
+
+void TestPhrases::loadFileRefusesWhatIsNotText() {
+    writeStore({{"Peru", "Lima"}});
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    const QString path = m_docs + QStringLiteral("/picture.png");
+    writeBytes(path, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    m_os->fakeDialogs.openAnswers = {path};
+    m_ui.load->click();
+    QCOMPARE(e->rowCount(), 1); // the table is unchanged
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QStringLiteral("not a text file")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    // A file with lines far too long: kept, each part cut, and the user told how many.
+    const QString longPath = m_docs + QStringLiteral("/long.txt");
+    writeBytes(longPath, "a\t" + QByteArray(5'000'000, 'b') + "\n" + QByteArray(2000, 'c') + "\td\nok\tfine\n");
+    m_os->fakeDialogs.openAnswers = {longPath};
+    m_ui.load->click();
+    QCOMPARE(e->rowCount(), 3);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
-    QVERIFY(m_os->fakeDialogs.messages.last().contains(QDir::toNativeSeparators(backup)));
-#else
-    QSKIP("Named pipes are a Unix thing");
-#endif
+    QVERIFY2(m_os->fakeDialogs.messages.last().startsWith(QStringLiteral("2 lines of")),
+             qPrintable(m_os->fakeDialogs.messages.last()));
+    QCOMPARE(e->table().partB(0).size(), 1000);
 }
 
 void TestPhrases::openCellEditIsKeptBy_data() {

@@ -653,7 +653,10 @@ void TestSetup::emptyTableAtStartUp() {
     PhraseEditor* editor = app.existingPhraseEditor();
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->geometry().topLeft(), QPoint(340, 47));
+    // At its place, or just right of the control window where that would cover it.
+    QCOMPARE(editor->geometry().top(), 47);
+    QVERIFY(editor->x() >= 340);
+    QVERIFY(!editor->geometry().intersects(app.controlWindow()->geometry()));
     CycleTimers timers;
     QVERIFY(timers.find(app.cycle()));
     QCOMPARE(timers.nextPhrase->mode(), Mode::Off);

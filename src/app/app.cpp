@@ -3,6 +3,7 @@
 #include "addresses.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
+#include "gui/common/editcommands.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
@@ -18,10 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -30,6 +28,8 @@ namespace {
 constexpr QPoint kEditorPlace{340, 47};
 constexpr QPoint kEditorShownPlace{50, 110}; // where "Flash Text" > "Show" puts it
 constexpr int kSetupOffset = 20;
+// The room left between two windows placed side by side, beyond their frames.
+constexpr int kWindowGap = 10;
 // How long start-up waits at most for the control window's first frame
 // before it makes what comes after it, in ms.
 constexpr int kFinishStartAtTheLatest = 500;
@@ -38,53 +38,6 @@ void bringToFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
-}
-
-// The Edit menu's items act on the text control that has the focus: an entry
-// field, a cell being edited, the help text.
-template <typename T> bool edit(T* text, const QString& name, bool readOnly) {
-    if (name == QLatin1String("EditCopy"))
-        text->copy();
-    else if (name == QLatin1String("EditSelectAll"))
-        text->selectAll();
-    else if (readOnly)
-        return true;
-    else if (name == QLatin1String("EditUndo"))
-        text->undo();
-    else if (name == QLatin1String("EditCut"))
-        text->cut();
-    else if (name == QLatin1String("EditPaste"))
-        text->paste();
-    else
-        return false;
-    return true;
-}
-
-// A multi-line text: "Delete" removes the selection.
-template <typename T> bool editDocument(T* text, const QString& name) {
-    if (name == QLatin1String("EditClear")) {
-        if (!text->isReadOnly())
-            text->textCursor().removeSelectedText();
-        return true;
-    }
-    return edit(text, name, text->isReadOnly());
-}
-
-bool editFocusedText(const QString& name) {
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        if (name == QLatin1String("EditClear")) {
-            if (!line->isReadOnly() && line->hasSelectedText())
-                line->del();
-            return true;
-        }
-        return edit(line, name, line->isReadOnly());
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(focused))
-        return editDocument(text, name);
-    if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
-        return editDocument(text, name);
-    return false;
 }
 
 } // namespace
@@ -129,13 +82,13 @@ void App::start() {
     // table is told about, and its editor shown, before anything else of the
     // program appears.
     m_cycle->setPhrases(PhraseEditor::readStore(nullptr));
+    PhraseEditor* emptyTableEditor = nullptr;
     if (m_cycle->phrases().isEmpty()) {
         createSetupWindow(m_settings.windowLeft);
         os.dialogs().message(m_setup, tr("There are no phrases loaded.  I will open the Phrase Maintenance "
                                          "window so that you can add phrases."));
-        PhraseEditor* editor = phraseEditor();
-        placeWindow(editor, kEditorPlace.x(), kEditorPlace.y());
-        editor->show();
+        emptyTableEditor = phraseEditor();
+        placeWindow(emptyTableEditor, kEditorPlace.x(), kEditorPlace.y());
     }
 
     m_control = new ControlWindow;
@@ -153,6 +106,15 @@ void App::start() {
     m_settings.windowLeft = at.x();
     m_settings.windowTop = at.y();
     placeWindow(m_control, at.x(), at.y());
+    if (emptyTableEditor) {
+        // Shown before the control window, and beside it rather than under it.
+        const QRect control = m_control->geometry().marginsAdded(frameMargins);
+        const QRect editor = emptyTableEditor->geometry().marginsAdded(frameMargins);
+        if (editor.intersects(control.adjusted(0, 0, kWindowGap, kWindowGap)))
+            placeWindow(emptyTableEditor, control.right() + 1 + kWindowGap + frameMargins.left(),
+                        emptyTableEditor->geometry().top());
+        emptyTableEditor->show();
+    }
     connect(m_control, &ControlWindow::moved, this, [this](QPoint topLeft) {
         m_settings.windowLeft = topLeft.x();
         m_settings.windowTop = topLeft.y();
@@ -284,6 +246,11 @@ void App::addCommand(const QString& name, std::function<bool()> handler) {
 }
 
 bool App::runCommand(const QString& name) {
+    // While a modal window is up (the update check waiting for its answer),
+    // nothing opens over it or behind it, where it could not be reached:
+    // only the Edit commands work, on its own fields.
+    if (QApplication::activeModalWidget() && !name.startsWith(QLatin1String("Edit")))
+        return false;
     if (const CommandHandlers* own = CommandHandlers::of(QApplication::activeWindow()); own && own->run(name))
         return true;
     for (const auto& [command, handler] : m_commands)
@@ -291,7 +258,7 @@ bool App::runCommand(const QString& name) {
             return handler();
     if (name == QLatin1String("FileQuit"))
         return quit();
-    return editFocusedText(name);
+    return runEditCommand(name);
 }
 
 void App::giveMainBar(QWidget* window) {
@@ -338,11 +305,12 @@ void App::printHelp() {
     // The print dialog belongs to the window the command came from.
     QWidget* asking = QApplication::activeWindow();
     // The help window is made for its text when it is not open.
-    HelpWindow* help = m_help ? m_help.data() : createHelpWindow();
+    const QPointer<HelpWindow> help = m_help ? m_help.data() : createHelpWindow();
     QString why;
     if (!parts::printHelp(asking, *help->document(), platform::services().dialogs(), &why))
         partMissing(tr("Printing"), why);
-    help->close();
+    if (help)
+        help->close();
 }
 
 void App::partMissing(const QString& what, const QString& why) {
@@ -355,6 +323,14 @@ void App::partMissing(const QString& what, const QString& why) {
 void App::quitAnyway() {
     if (!quit())
         quit();
+}
+
+void App::quitForSystem() {
+    // Nobody may be at the screen to answer a message: whatever goes wrong
+    // while saving is told on standard error, and the quit goes on. A dialog
+    // still open (a file dialog, say) is closed with the other windows.
+    platform::services().dialogs().setUnattended(true);
+    quitAnyway();
 }
 
 void App::bringForward() {

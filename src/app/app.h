@@ -45,6 +45,10 @@ public:
     // close discards what could not be saved, after saying so): for when the
     // system asks the program to end.
     void quitAnyway();
+    // The same, when the system asks the program to end (a signal, the end of
+    // the session): no message waits for an answer, and a failure to save is
+    // told on standard error.
+    void quitForSystem();
 
     // Brings the control window to the front, as another start of the program asks.
     void bringForward();

@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app, &App::bringForward);
     // Asked to end by the system: the usual quit, which saves what is held.
     platform::QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &app, &App::quitAnyway);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app, &App::quitAnyway);
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &app, &App::quitForSystem);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &app, &App::quitForSystem);
     return QApplication::exec();
 }

@@ -6,12 +6,19 @@
 #include "platform/printdialog.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
 bool glimmoraPrintDialog(QWidget* parent, QPrinter* printer) {
-    QPrintDialog dialog(printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // Should its window go away while the dialog runs, the dialog goes with
+    // it: it answers Cancel and is not deleted twice.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return false;
+    delete dialog;
+    return accepted;
 }
 
 bool glimmoraPrintHelp(QWidget* parent, const QTextDocument* text, platform::Dialogs* dialogs) {

@@ -43,6 +43,15 @@ public:
 
     // The print dialog; true when the user chose to print.
     virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+
+    // Once nobody may be at the screen to answer (the system asked the
+    // program to end), a message is written to standard error instead of
+    // shown, and a question or alert takes its cancel answer at once.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
+    bool unattended() const { return m_unattended; }
+
+private:
+    bool m_unattended = false;
 };
 
 } // namespace platform

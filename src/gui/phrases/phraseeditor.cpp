@@ -289,7 +289,9 @@ bool PhraseEditor::saveOnClose() {
     emit tableHandedOver(m_model->rows());
     if (error.isEmpty())
         return true;
-    if (m_keptAfterFailedSave) {
+    // With nobody at the screen (the system ends the program), the window
+    // cannot wait for Save File.
+    if (m_keptAfterFailedSave || platform::services().dialogs().unattended()) {
         platform::services().dialogs().message(this, saveFailure(error) + u'\n' +
                                                          tr("The changes made to the table are lost."));
         return true;
