@@ -15,27 +15,38 @@ start_wm
 start_app "$BIN"
 
 win=$(wait_for_window Glimmora)
-read -r x y _ _ < <(window_geometry "$win")
-[ "$x $y" = "40 100" ] || fail "control window at $x,$y, expected the saved 40,100"
+wait_until 10 window_at "$win" 40 100 ||
+    fail "control window at $(window_geometry "$win"), expected the saved 40,100"
+read_geometry "$win" x y _ _
 
 # Setup shows the setup window 20 pixels right of and below the control window.
 bar=$(bar_height "$win" 64)
 click_in "$win" 271 $((30 + bar))
 setup=$(wait_for_window "Glimmora Setup")
-read -r sx sy sw sh < <(window_geometry "$setup")
+read_geometry "$setup" sx sy sw sh
 [ "$sx $sy $sh" = "60 120 $((465 + bar))" ] && ((sw >= 335)) || fail "setup window at $sx $sy ${sw}x$sh"
 # 4000 ms shows as "4 sec" (OCR may read the s as a 5).
 part_a_label_reads_4() {
     label=$(ocr "$(screenshot setup.png)" $((sx + 217)) $((sy + bar + 20)) 60 20)
     [[ "$label" =~ ^4\ [s5]ec$ ]]
 }
+label=""
 wait_until 10 part_a_label_reads_4 || fail "Part A time label reads '$label'"
+wait_for_focus "$setup"
 xdotool key Return # "Done"
 wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
 
-band=$(overlay_id)
-[ -n "$band" ] || fail "no band window"
+band=$(wait_for_overlay)
 is_unmapped "$band" || fail "the band shows before Start"
+
+# A button's caption, as an area of the control window's content.
+caption() { # caption LEFT: the caption's area of the button at LEFT
+    echo $(($1 + 10)) $((24 + bar)) 60 12
+}
+# Start is enabled once the setup window has been seen; its caption turns black.
+# shellcheck disable=SC2046
+wait_until 10 button_enabled "$win" $(caption 20) ||
+    fail "Start is still greyed out after Done (its caption's darkest grey is $(darkest "$win" $(caption 20)))"
 
 # Start: Part A 100 ms later, for 4 s; Part B 1 s after that, for 4 s (long enough
 # to be read on a loaded machine).
@@ -45,16 +56,17 @@ click_in "$win" 60 $((30 + bar))
 t0=$(now_ms)
 wait_until 10 is_viewable "$band" || fail "Part A did not show"
 shown_a=$(($(now_ms) - t0))
-band_reads() {
-    shot=$(screenshot "$2")
-    [ "$(ocr "$shot" 10 320 1270 100)" = "$1" ]
-}
-wait_until 5 band_reads Norway flash-part-a.png || fail "Part A reads '$(ocr "$shot" 10 320 1270 100)'"
+# Each part is pictured while it shows and read after, however long reading takes.
+wait_for_ink 5 flash-part-a.png 10 320 1270 100 || fail "the band shows no text for Part A"
+shot_a=$INK_SHOT
 wait_until 10 is_unmapped "$band" || fail "Part A did not go"
 hidden_a=$(($(now_ms) - t0))
 wait_until 10 is_viewable "$band" || fail "Part B did not show"
 shown_b=$(($(now_ms) - t0))
-wait_until 5 band_reads Oslo flash-part-b.png || fail "Part B reads '$(ocr "$shot" 10 320 1270 100)'"
+wait_for_ink 5 flash-part-b.png 10 320 1270 100 || fail "the band shows no text for Part B"
+shot=$INK_SHOT
+reads "$shot_a" 10 320 1270 100 '^Norway$' || fail "Part A reads '$OCR_TEXT' (see $shot_a)"
+reads "$shot" 10 320 1270 100 '^Oslo$' || fail "Part B reads '$OCR_TEXT' (see $shot)"
 echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at ${shown_b} ms (expected 100, 4100, 5100)"
 ((shown_a < 3000)) || fail "Part A came late"
 # (A time is seen when it is looked for, so a late reading delays the next;
@@ -68,30 +80,43 @@ echo "Part A shown at ${shown_a} ms, hidden at ${hidden_a} ms, Part B shown at $
 xmessage -geometry +700+600 "another program" &
 E2E_PIDS+=($!)
 other=$(wait_for_window xmessage)
-xdotool windowactivate --sync "$other" >/dev/null 2>&1 || xdotool windowfocus --sync "$other"
+activate "$other"
 # The Pause/Continue caption on a screenshot taken earlier.
 caption_on() {
     ocr "$1" $((x + 125)) $((y + bar + 20)) 80 20 | tr -dc 'A-Za-z'
 }
-before=$(caption_on "$(screenshot caption-0.png)")
-[ "$before" = "Pause" ] || fail "the button reads '$before' during the run"
-# Held: the run pauses at the next 50 ms poll; held again after the
-# button's one-second rest, it continues. Each read waits for what it looks
-# for; with the key up the caption stands still and is read as it is.
 caption_is() {
-    [ "$(caption_on "$(screenshot "$2")")" = "$1" ]
+    now=$(caption_on "$(screenshot "$2")")
+    [ "$now" = "$1" ]
+}
+now=""
+wait_until 10 caption_is Pause caption-0.png || fail "the button reads '$now' during the run"
+# Held: the run pauses at the next 50 ms poll; held again once the button
+# is back from its one-second rest (its caption black again), it continues.
+# Each read waits for what it looks for; with the key up the caption stands
+# still and is read as it is.
+pause_enabled() {
+    # shellcheck disable=SC2046
+    button_enabled "$win" $(caption 125)
 }
 xdotool keydown Down
-wait_until 10 caption_is Continue caption-1.png || { xdotool keyup Down; fail "holding the down-arrow key did not pause the run"; }
+wait_until 10 caption_is Continue caption-1.png || { xdotool keyup Down; fail "holding the down-arrow key did not pause the run; the button reads '$now'"; }
 xdotool keyup Down
-sleep 1.1
-now=$(caption_on "$(screenshot caption-1b.png)")
-next=Pause
-[ "$now" = "Pause" ] && next=Continue
+# A key held longer than the rest presses the button again: the caption is
+# read once the button is back, and the next press must turn it round.
+# shellcheck disable=SC2046
+wait_until 10 pause_enabled ||
+    fail "the Pause/Continue button did not come back after its rest (its caption's darkest grey is $(darkest "$win" $(caption 125)))"
+before=$(caption_on "$(screenshot caption-1b.png)")
+case $before in
+Pause) next=Continue ;;
+Continue) next=Pause ;;
+*) fail "the button reads '$before' after its rest" ;;
+esac
 xdotool keydown Down
-wait_until 10 caption_is "$next" caption-2.png || { xdotool keyup Down; fail "holding it again did not turn '$now' into '$next'"; }
+wait_until 10 caption_is "$next" caption-2.png || { xdotool keyup Down; fail "holding it again did not turn '$before' into '$next'; the button reads '$now'"; }
 xdotool keyup Down
-[ "$(xdotool getactivewindow)" = "$other" ] || fail "the other program lost the focus"
+is_active "$other" || fail "the other program lost the focus to '$(window_name "$(xdotool getactivewindow)")'"
 
 # Quitting writes the settings file: the eight lines, the position kept.
 wmctrl -F -c Glimmora

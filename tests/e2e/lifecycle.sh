@@ -14,15 +14,26 @@ for signal in TERM INT HUP; do
     : >"$E2E_CONFIG/glimmora4.txt" # an empty table: the phrase table opens
     start_app "$BIN"
     box=$(wait_for_window Glimmora)
-    xdotool windowactivate --sync "$box" key Return
+    activate "$box"
+    xdotool key Return
+    wait_until 10 is_unmapped "$box" || fail "the message about the empty table did not close"
     table=$(wait_for_window "Flash Text Maintenance")
     bar=$(bar_height "$table" 385)
+    activate "$table"
     click_in "$table" 160 $((258 + bar))
     xdotool type --delay 20 "Peru"
     click_in "$table" 450 $((258 + bar))
     xdotool type --delay 20 "Lima"
     xdotool key Return
-    sleep 0.3
+    # The row is in the table once the table shows it.
+    row_shown() {
+        shot=$(screenshot "table-$signal.png")
+        local tx ty _w _h
+        read_geometry "$table" tx ty _w _h
+        reads "$shot" $((tx + 20)) $((ty + bar + 36)) 250 18 '^Peru$'
+    }
+    OCR_TEXT=""
+    wait_until 10 row_shown || fail "the table's first row reads '$OCR_TEXT' after adding Peru (see $shot)"
     kill -s "$signal" "$APP_PID"
     wait_for_exit 20 || fail "SIG$signal did not end the program"
     [ "$APP_STATUS" -eq 0 ] || fail "after SIG$signal the program ended with status $APP_STATUS"
@@ -38,11 +49,11 @@ win=$(wait_for_window Glimmora)
 xmessage -geometry +300+300 "another program" &
 E2E_PIDS+=($!)
 other=$(wait_for_window xmessage)
-xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+activate "$other"
 on_top() {
     [ "$(xprop -root _NET_CLIENT_LIST_STACKING | awk -F', ' '{print $NF}' | tr -d ' ')" = "$(printf '0x%x' "$win")" ]
 }
-on_top && fail "the control window was on top before the second start"
+! on_top || fail "the control window was on top before the second start"
 status=0
 QT_QPA_PLATFORM=xcb timeout 20 "$BIN" 2>"$E2E_TMP/second.err" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status"
@@ -53,8 +64,12 @@ screenshot second-start.png >/dev/null
 # Killed outright, it leaves its lock behind; the next start takes it over.
 kill -9 "$first"
 wait "$first" 2>/dev/null || true
+# Its window goes with its connection to the X server.
+wait_until 10 window_gone "$win" || fail "the killed program's window stayed"
 start_app "$BIN"
 wait_for_window Glimmora >/dev/null
+# Start-up is over once its last window, the band's, has been made.
+wait_for_overlay >/dev/null
 wmctrl -F -c Glimmora
 wait_for_exit 20 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"

@@ -19,7 +19,7 @@ check_band() {
     band=$(head -n 1 "$E2E_TMP/probe.out")
     local control
     control=$(wait_for_window Glimmora)
-    xdotool windowactivate --sync "$control" >/dev/null 2>&1 || true
+    activate "$control"
     # Wait until the text is on the screen, however long drawing takes.
     text_drawn() {
         import -window root "$E2E_TMP/drawn.png"
@@ -27,7 +27,7 @@ check_band() {
     }
     wait_until 10 text_drawn || fail "$label: no text appeared in the band"
 
-    read -r x y w h < <(window_geometry "$band")
+    read_geometry "$band" x y w h
     # 1280 x 800 usable: band at 10, 320, 1270 x 390.
     [ "$x $y $w $h" = "10 320 1270 390" ] || fail "$label: band at $x $y $w $h"
 
@@ -57,15 +57,15 @@ check_band() {
 
     # The pointer over the band is over whatever lies below it.
     xdotool mousemove 100 400
-    sleep 0.2
+    pointer_there() { [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')" = "100 400 " ]; }
+    wait_until 10 pointer_there || fail "$label: the pointer did not move to 100,400: $(xdotool getmouselocation)"
     local under
     under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
     [ "$under" != "$band" ] || fail "$label: the band takes the pointer"
     # Showing the band did not take the focus from the control window.
-    [ "$(xdotool getactivewindow)" = "$control" ] || fail "$label: the band took the focus"
+    is_active "$control" || fail "$label: the band took the focus from the control window"
 
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
+    e2e_end "$APP_PID"
     echo "e2e overlay ($label): passed"
 }
 

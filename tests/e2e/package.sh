@@ -93,10 +93,12 @@ class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^
 [ "$class" = "$wm_class" ] || fail "the window's class is '$class', the desktop entry says '$wm_class'"
 
 # Printing loads the installed print part.
-xdotool windowactivate --sync "$win" key ctrl+p
-wait_for_window Print >/dev/null
+activate "$win"
+xdotool key ctrl+p
+print=$(wait_for_window Print)
 grep -q "$root/usr/lib/glimmora/libglimmora_print.so" "/proc/$APP_PID/maps" ||
     fail "the print dialog did not come from the installed print part"
+wait_for_focus "$print"
 xdotool key Escape
 wait_until 20 bash -c '! xdotool search --onlyvisible --name "^Print$" >/dev/null' ||
     fail "the print dialog stayed open after Escape"

@@ -9,21 +9,25 @@ start_wm
 start_app "$BIN"
 
 win=$(wait_for_window Glimmora)
-# Give any other window that would appear the time to do so.
-sleep 1
+# The band is the last thing start-up makes, once the control window has been
+# drawn: any other window that start-up shows has been shown by then.
+wait_for_overlay >/dev/null
 
 titles=$(managed_titles)
 [ "$titles" = "Glimmora" ] || fail "expected only the window Glimmora, the window manager shows: $titles"
 
-read -r x y w h < <(window_geometry "$win")
-[ "$x $y" = "10 70" ] || fail "control window at $x,$y, expected 10,70"
+wait_until 10 window_at "$win" 10 70 || fail "control window at $(window_geometry "$win"), expected 10,70"
+read_geometry "$win" x y w h
 # The content, 331 x 64, below the menu bar; the window as wide as the bar.
 bar=$(bar_height "$win" 64)
 ((bar >= 15 && bar <= 40 && w >= 331)) || fail "control window is ${w}x${h}: no room for its menu bar and content"
 
-shot=$(screenshot startup.png)
-# The window's face is not the white desktop, and the desktop around it is.
-[ "$(pixel "$shot" 150 100)" != "255,255,255" ] || fail "no window drawn at the control window's place"
+# The window's face, once drawn, is not the white desktop, and the desktop around it is.
+drawn() {
+    shot=$(screenshot startup.png)
+    [ "$(pixel "$shot" 150 100)" != "255,255,255" ]
+}
+wait_until 10 drawn || fail "no window drawn at the control window's place (see $shot)"
 [ "$(pixel "$shot" 600 500)" = "255,255,255" ] || fail "something is drawn in the middle of the screen"
 
 # Close it as a user does, with the window manager's close.
