@@ -4,12 +4,18 @@
 #include "platform/qttimer.h"
 #include "platform/singleinstance.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using platform::FakeTimer;
 using platform::ManualClock;
@@ -35,6 +41,10 @@ private slots:
     void lockOfAProcessThatIsGoneIsTakenOver();
     void partsAreLoadedWhenFirstAskedFor();
     void aPartLinkedInComesBeforeAnyModule();
+    void messageBoxesKeepWithinTheScreen_data();
+    void messageBoxesKeepWithinTheScreen();
+    void dialogsEndWithTheirParent_data();
+    void dialogsEndWithTheirParent();
 };
 
 void TestPlatform::singleFiresOnceAfterItsPeriod() {
@@ -258,7 +268,7 @@ void TestPlatform::preferencesFolderIsCreated() {
     QVERIFY(QDir(prefs).exists());
 }
 
-QTEST_GUILESS_MAIN(TestPlatform)
+QTEST_MAIN(TestPlatform)
 void TestPlatform::oneInstancePerSetOfFiles() {
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
@@ -359,6 +369,119 @@ void TestPlatform::aPartLinkedInComesBeforeAnyModule() {
     platform::linkPart(QStringLiteral("fixture"), nullptr);
     QVERIFY(ask("glimmoraAnswer"));
     QCOMPARE(ask("glimmoraAnswer")(), 42);
+}
+
+namespace {
+// Runs `action` on the first modal dialog shown from now on, once it is up.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> action) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, action] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_timer.stop();
+                action(modal);
+            }
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+} // namespace
+
+void TestPlatform::messageBoxesKeepWithinTheScreen_data() {
+    QTest::addColumn<QString>("kind"); // message, confirm or alert (the text as its explanation)
+    QTest::addColumn<QString>("text");
+    QString words;
+    while (words.size() < 500 * 1024)
+        words += QStringLiteral("Larger fonts and a new look. ");
+    const QString oneLine = QString(100 * 1024, u'x') + QStringLiteral(".txt");
+    const QString lines = QStringLiteral("line\n").repeated(20000);
+    QTest::newRow("message: 500 KB of words") << "message" << words;
+    QTest::newRow("message: a file name of 100 KB on one line")
+        << "message" << QStringLiteral("The file %1 could not be read.").arg(oneLine);
+    QTest::newRow("message: 20,000 short lines") << "message" << lines;
+    QTest::newRow("confirm: a file name of 100 KB on one line") << "confirm" << oneLine;
+    QTest::newRow("alert: 500 KB of words") << "alert" << words;
+    QTest::newRow("alert: 100 KB on one line") << "alert" << oneLine;
+    QTest::newRow("alert: 20,000 short lines") << "alert" << lines;
+}
+
+void TestPlatform::messageBoxesKeepWithinTheScreen() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QWidget parent;
+    parent.setGeometry(100, 100, 300, 200);
+    parent.show();
+    QRect box;
+    QRect area;
+    QList<QRect> buttons;
+    ModalWatch watch([&](QWidget* modal) {
+        box = modal->frameGeometry();
+        area = modal->screen()->availableGeometry();
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+    });
+    platform::QtDialogs dialogs;
+    if (kind == QLatin1String("message"))
+        dialogs.message(&parent, text);
+    else if (kind == QLatin1String("confirm"))
+        QVERIFY(!dialogs.confirm(&parent, text));
+    else
+        dialogs.alert(&parent, {QStringLiteral("New version available!"), QStringLiteral("Version 9.9 is now available."),
+                                text, QStringLiteral("Go to Website")});
+    QVERIFY2(!box.isNull(), "no dialog came up");
+    QVERIFY2(area.contains(box), qPrintable(QStringLiteral("a box of %1 on a screen of %2").arg(rectText(box), rectText(area))));
+    QVERIFY(!buttons.isEmpty());
+    for (const QRect& button : std::as_const(buttons))
+        QVERIFY2(area.contains(button),
+                 qPrintable(QStringLiteral("a button at %1 on a screen of %2").arg(rectText(button), rectText(area))));
+}
+
+void TestPlatform::dialogsEndWithTheirParent_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"message", "confirm", "alert", "color", "open", "save"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestPlatform::dialogsEndWithTheirParent() {
+    // The window a dialog belongs to is closed while the dialog runs (a quit
+    // from the session, say): the call ends as if Cancel had been pressed.
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QPointer<QWidget> parent = new QWidget;
+    parent->setGeometry(100, 100, 300, 200);
+    parent->show();
+    bool seen = false;
+    ModalWatch watch([&](QWidget*) {
+        seen = true;
+        delete parent;
+    });
+    platform::QtDialogs dialogs;
+    if (kind == QLatin1String("message")) {
+        dialogs.message(parent, QStringLiteral("Saved."));
+    } else if (kind == QLatin1String("confirm")) {
+        QVERIFY(!dialogs.confirm(parent, QStringLiteral("Delete?")));
+    } else if (kind == QLatin1String("alert")) {
+        QCOMPARE(dialogs.alert(parent, {QStringLiteral("New"), QStringLiteral("Version 9.9"), QStringLiteral("x"),
+                                        QStringLiteral("Go to Website")}),
+                 platform::Dialogs::AlertButton::Cancel);
+    } else if (kind == QLatin1String("color")) {
+        QVERIFY(!dialogs.pickColor(parent, Qt::red, QStringLiteral("Text color")));
+    } else if (kind == QLatin1String("open")) {
+        QCOMPARE(dialogs.openFile(parent, QStringLiteral("Open"), folder.path()), QString());
+    } else {
+        QCOMPARE(dialogs.saveFile(parent, QStringLiteral("Save"), folder.path(), QStringLiteral("a.txt")), QString());
+    }
+    QVERIFY2(seen, "no dialog came up");
+    QVERIFY(!parent);
 }
 
 #include "tst_platform.moc"

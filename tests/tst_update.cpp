@@ -4,6 +4,8 @@
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
+#include "core/outsidetext.h"
+#include "core/windowplacement.h"
 #include "manifest.h"
 #include "parts/parts.h"
 #include "platform/fake/fakeservices.h"
@@ -11,6 +13,7 @@
 #include "version.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPointer>
@@ -72,12 +75,18 @@ public:
                 socket->write(m_reply);
     }
     int requests = 0;
+    QMap<QByteArray, int> asked; // how often each path was asked for
+    // The path of the request answered last.
+    QByteArray lastPath() const { return m_lastPath; }
 
 private:
     void answer(QTcpSocket* socket) {
         m_request += socket->readAll();
         if (!m_request.contains("\r\n\r\n"))
             return;
+        const QByteArray path = m_request.split(' ').value(1);
+        ++asked[path];
+        m_lastPath = path;
         m_request.clear();
         ++requests;
         if (m_behaviour == Behaviour::Silent) {
@@ -95,6 +104,7 @@ private:
 
     QTcpServer m_server;
     QByteArray m_request;
+    QByteArray m_lastPath;
     QByteArray m_reply;
     QList<QPointer<QTcpSocket>> m_waiting;
     std::function<void(QTcpSocket*)> m_custom;
@@ -126,6 +136,30 @@ QByteArray otherVersion(int step) {
 const QString kCommunicationError =
     QStringLiteral("There was a communication error with the website. Please try again later. (Code: %1)");
 
+// An address on 127.0.0.1 where nobody listens.
+QUrl refusedUrl() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/glimmora.xml").arg(port));
+}
+
+// 20 MB of zeros, compressed to some 20 KB: as "deflate" (a zlib stream), and
+// as "gzip". The gzip trailer (checksum and length) is left zero: reading
+// stops long before it.
+QByteArray deflateBomb() {
+    static const QByteArray bomb = qCompress(QByteArray(20 << 20, '\0'), 9).mid(4);
+    return bomb;
+}
+
+QByteArray gzipBomb() {
+    const QByteArray zlib = deflateBomb();
+    const QByteArray rawDeflate = zlib.mid(2, zlib.size() - 6); // without the zlib header and checksum
+    return QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + rawDeflate + QByteArray(8, '\0');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Button)
@@ -149,8 +183,11 @@ private slots:
     void requestOutcomes();
     void redirects_data();
     void redirects();
+    void redirectChains_data();
+    void redirectChains();
     void hostileServers_data();
     void hostileServers();
+    void endlessHeaderIsCutShort();
     void runGoesOnWhileTheRequestHangs();
 
     void currentVersion_data();
@@ -158,12 +195,19 @@ private slots:
     void otherVersionIsOffered_data();
     void otherVersionIsOffered();
     void manifestTextIsShownAsWritten();
-    void emptyReplyClosesSilently();
+    void manifestTextIsShownVisibly_data();
+    void manifestTextIsShownVisibly();
+    void visibleText_data();
+    void visibleText();
+    void emptyReplyIsNoManifest();
     void failuresBeepAndTell_data();
     void failuresBeepAndTell();
     void cancelEndsTheRequest_data();
     void cancelEndsTheRequest();
     void windowLayout();
+    void opensCentredOverItsWindow_data();
+    void opensCentredOverItsWindow();
+    void contentIsCentredBelowTheMenuBar();
     void checkForUpdatesClosesTheSelfTestWindow();
 
 private:
@@ -186,6 +230,7 @@ void TestUpdate::init() {
 }
 
 void TestUpdate::cleanup() {
+    qunsetenv("GLIMMORA_TEST_MANIFEST_URL");
     delete m_window;
     m_server.reset();
     m_os.reset();
@@ -399,6 +444,62 @@ void TestUpdate::redirects() {
     }
 }
 
+void TestUpdate::redirectChains_data() {
+    QTest::addColumn<int>("hops");      // redirects before the manifest
+    QTest::addColumn<bool>("loop");     // the last hop leads back to the first address
+    QTest::addColumn<bool>("relative"); // each Location a path alone
+    QTest::addColumn<int>("failure");   // 0: the manifest is read
+    const int tooMany = int(QNetworkReply::TooManyRedirectsError);
+    QTest::newRow("two hops") << 2 << false << false << 0;
+    QTest::newRow("two hops, each a path alone") << 2 << false << true << 0;
+    QTest::newRow("five hops, the most followed") << 5 << false << false << 0;
+    QTest::newRow("six hops") << 6 << false << false << tooMany;
+    QTest::newRow("back to itself") << 1 << true << true << tooMany;
+    QTest::newRow("a loop of two") << 2 << true << false << tooMany;
+    QTest::newRow("a loop of three") << 3 << true << false << tooMany;
+}
+
+void TestUpdate::redirectChains() {
+    QFETCH(int, hops);
+    QFETCH(bool, loop);
+    QFETCH(bool, relative);
+    QFETCH(int, failure);
+    // /hop/N sends on to /hop/N+1; the last one answers, or leads back to /hop/0.
+    TestServer* server = m_server.get();
+    m_server->custom([=](QTcpSocket* socket) {
+        const int n = server->lastPath().mid(5).toInt();
+        if (n < hops) {
+            const QByteArray path = "/hop/" + QByteArray::number(loop ? (n + 1) % hops : n + 1);
+            const QByteArray to = relative ? path : server->url(QString::fromLatin1(path)).toEncoded();
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + to +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        } else {
+            const QByteArray body = manifest("9.9");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body);
+        }
+        socket->disconnectFromHost();
+    });
+    UpdateCheck check(m_server->url(QStringLiteral("/hop/0")));
+    QSignalSpy received(&check, &UpdateCheck::received);
+    QSignalSpy failed(&check, &UpdateCheck::failed);
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
+    if (failure) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toInt(), failure);
+    } else {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QString::fromUtf8(manifest("9.9")));
+    }
+    // Each address is asked once, and no more of them than the first and five redirects.
+    QMap<QByteArray, int> expected;
+    const int asked = loop ? hops : std::min(hops, UpdateCheck::kMaxRedirects) + 1;
+    for (int n = 0; n < asked; ++n)
+        expected.insert("/hop/" + QByteArray::number(n), 1);
+    QCOMPARE(m_server->asked, expected);
+}
+
 // Ways a server can misbehave, each answering a connection.
 using Answer = std::function<void(QTcpSocket*)>;
 Q_DECLARE_METATYPE(Answer)
@@ -443,6 +544,31 @@ void TestUpdate::hostileServers_data() {
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         s->abort();
     }) << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("redirects to itself") << Answer([](QTcpSocket* s) {
+        s->write("HTTP/1.1 302 Found\r\nLocation: /Updates/glimmora.xml\r\nContent-Length: 0\r\n\r\n");
+        s->disconnectFromHost();
+    }) << int(QNetworkReply::TooManyRedirectsError);
+    // Encoded bodies: one that cannot be decoded is a broken reply; one that
+    // grows past the cap as it is decoded is too large, however small it came.
+    const auto encoded = [header](const QByteArray& encoding, const QByteArray& body) {
+        return Answer([=](QTcpSocket* s) {
+            s->write(header + "Content-Encoding: " + encoding + "\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            s->disconnectFromHost();
+        });
+    };
+    QTest::newRow("gzip that is not") << encoded("gzip", QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) +
+                                                          QByteArray(200, 'x'))
+                                      << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("deflate that is not") << encoded("deflate", QByteArray(200, 'x'))
+                                         << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("gzip bomb") << encoded("gzip", gzipBomb()) << UpdateCheck::kReplyTooLarge;
+    QTest::newRow("deflate bomb") << encoded("deflate", deflateBomb()) << UpdateCheck::kReplyTooLarge;
+    // Qt takes a chunk size that is no number for the last chunk: an empty body.
+    QTest::newRow("a chunk size that is no number") << Answer([header](QTcpSocket* s) {
+        s->write(header + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + manifest("9.9") + "\r\n0\r\n\r\n");
+        s->disconnectFromHost();
+    }) << UpdateCheck::kNoManifest;
 }
 
 void TestUpdate::hostileServers() {
@@ -457,6 +583,25 @@ void TestUpdate::hostileServers() {
     QVERIFY(waitUntilClosed(15000));
     QCOMPARE(m_os->fakeDesktop.beeps, 1);
     QCOMPARE(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(code)});
+}
+
+void TestUpdate::endlessHeaderIsCutShort() {
+    // Qt holds a reply's header in memory, however long, until it ends: a
+    // header that goes on is cut short by its own time-out, long before the
+    // check's.
+    m_server->custom([](QTcpSocket* s) {
+        s->write("HTTP/1.1 200 OK\r\nX-Padding: ");
+        keepSending(s, QByteArray(16 * 1024, 'x'), 5);
+    });
+    UpdateCheck check(m_server->url());
+    check.setTimeout(10 * 60 * 1000);
+    check.setHeaderTimeout(500);
+    QSignalSpy received(&check, &UpdateCheck::received);
+    QSignalSpy failed(&check, &UpdateCheck::failed);
+    check.start();
+    QVERIFY2(failed.wait(20000), "the check went on past the header's time-out");
+    QCOMPARE(failed.first().first().toInt(), int(QNetworkReply::TimeoutError));
+    QCOMPARE(received.count(), 0);
 }
 
 void TestUpdate::runGoesOnWhileTheRequestHangs() {
@@ -587,12 +732,81 @@ void TestUpdate::manifestTextIsShownAsWritten() {
     QCOMPARE(m_os->fakeDialogs.alerts.first().explanation, QStringLiteral("Fish &amp; <b>Chips</b>"));
 }
 
-void TestUpdate::emptyReplyClosesSilently() {
+void TestUpdate::manifestTextIsShownVisibly_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("shownVersion");
+    QTest::addColumn<QString>("shownDescription");
+    const QByteArray other = otherVersion(1);
+    const QString otherText = QString::fromUtf8(other);
+    QTest::newRow("a right-to-left override in the description")
+        << other << QByteArray("Fixes for \xE2\x80\xAEgnp.exe") << otherText << "Fixes for <U+202E>gnp.exe";
+    QTest::newRow("a right-to-left override in the version")
+        << other + "\xE2\x80\xAE" << QByteArray("x") << otherText + "<U+202E>"
+        << "x";
+    QTest::newRow("a description of 500 KB: its first 2,000 characters")
+        << other << QByteArray(500 * 1024, 'd') << otherText << QString(2000, u'd') + u'\u2026';
+    QTest::newRow("a version of 1,000 characters: its first 40")
+        << other + QByteArray(1000, '7') << QByteArray("x") << QString(otherText + QString(40, u'7')).left(40) + u'\u2026'
+        << "x";
+}
+
+void TestUpdate::manifestTextIsShownVisibly() {
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, description);
+    QFETCH(QString, shownVersion);
+    QFETCH(QString, shownDescription);
+    m_server->reply(manifest(version, description));
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_os->fakeDialogs.alerts.size(), 1, 10000);
+    QCOMPARE(m_os->fakeDialogs.alerts.first().message,
+             Manifest::upgradeMessage(shownVersion, appVersion().shortText, true));
+    QCOMPARE(m_os->fakeDialogs.alerts.first().explanation, shownDescription);
+}
+
+void TestUpdate::visibleText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain text") << "Larger fonts, 3.1" << -1 << "Larger fonts, 3.1";
+    QTest::newRow("other scripts") << u"שלום, عربي, 中文, Ελληνικά"_qs << -1 << u"שלום, عربي, 中文, Ελληνικά"_qs;
+    QTest::newRow("a right-to-left override") << u"\u202Egnp.exe"_qs << -1 << "<U+202E>gnp.exe";
+    QTest::newRow("embeddings, overrides, pop") << u"\u202A\u202B\u202C\u202D"_qs << -1
+                                                << "<U+202A><U+202B><U+202C><U+202D>";
+    QTest::newRow("isolates") << u"a\u2066b\u2067c\u2068d\u2069"_qs << -1
+                              << "a<U+2066>b<U+2067>c<U+2068>d<U+2069>";
+    QTest::newRow("marks") << u"\u200E\u200F\u061C"_qs << -1 << "<U+200E><U+200F><U+061C>";
+    QTest::newRow("zero-width space, byte-order mark, word joiner") << u"a\u200Bb\uFEFFc\u2060"_qs << -1
+                                                                    << "a<U+200B>b<U+FEFF>c<U+2060>";
+    QTest::newRow("controls; tab and line breaks stay") << u"a\tb\nc\r\n\u0001\u001B\u007F\u0085"_qs << -1
+                                                        << u"a\tb\nc\r\n<U+0001><U+001B><U+007F><U+0085>"_qs;
+    QTest::newRow("joiners stay") << u"\U0001F469\u200D\U0001F4BB \u0645\u06CC\u200C\u062E"_qs << -1
+                                  << u"\U0001F469\u200D\U0001F4BB \u0645\u06CC\u200C\u062E"_qs;
+    QTest::newRow("a tag character beyond 16 bits") << u"a\U000E0041"_qs << -1 << "a<U+E0041>";
+    QTest::newRow("a surrogate without its pair") << QString(QChar(0xD800)) + u'x' << -1 << "<U+D800>x";
+    QTest::newRow("cut") << "abcdef" << 3 << u"abc\u2026"_qs;
+    QTest::newRow("as long as allowed: whole") << "abc" << 3 << "abc";
+    QTest::newRow("a code is not cut in two") << u"ab\u202Ecd"_qs << 5 << u"ab\u2026"_qs;
+    QTest::newRow("a code counts as its length") << u"ab\u202Ecd"_qs << 10 << u"ab<U+202E>\u2026"_qs;
+    QTest::newRow("a surrogate pair is not cut in two") << u"a\U0001F600b"_qs << 2 << u"a\u2026"_qs;
+    QTest::newRow("nothing allowed") << "abc" << 0 << u"\u2026"_qs;
+    QTest::newRow("empty") << "" << 5 << "";
+}
+
+void TestUpdate::visibleText() {
+    QFETCH(QString, text);
+    QFETCH(int, maxChars);
+    QFETCH(QString, shown);
+    QCOMPARE(OutsideText::visibleText(text, maxChars), shown);
+}
+
+void TestUpdate::emptyReplyIsNoManifest() {
+    // The window never closes without a word.
     m_server->reply(QByteArray());
     openWindow();
     QVERIFY(waitUntilClosed());
-    QVERIFY(m_os->fakeDialogs.log.isEmpty());
-    QCOMPARE(m_os->fakeDesktop.beeps, 0);
+    QCOMPARE(m_os->fakeDesktop.beeps, 1);
+    QCOMPARE(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(UpdateCheck::kNoManifest)});
 }
 
 void TestUpdate::failuresBeepAndTell_data() {
@@ -610,13 +824,7 @@ void TestUpdate::failuresBeepAndTell() {
     QFETCH(int, code);
     m_server->reply(reply, "404 Not Found");
     if (refuse) {
-        QTcpServer probe; // a port that nobody listens on
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        m_window = new UpdateWindow(
-            std::make_unique<UpdateCheck>(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/glimmora.xml").arg(port))),
-            {});
+        m_window = new UpdateWindow(std::make_unique<UpdateCheck>(refusedUrl()), {});
         m_window->open();
     } else {
         openWindow();
@@ -677,9 +885,73 @@ void TestUpdate::windowLayout() {
     QVERIFY(m_window->cancelButton()->isDefault());
 }
 
-void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
-    // This test's build asks 127.0.0.1 port 9, where nothing listens.
+void TestUpdate::opensCentredOverItsWindow_data() {
+    QTest::addColumn<QString>("from"); // "given", "active" or "none"
+    QTest::addColumn<QRect>("fromGeometry");
+    QTest::newRow("over the window given") << "given" << QRect(600, 300, 400, 300);
+    QTest::newRow("over the active window") << "active" << QRect(100, 400, 500, 200);
+    QTest::newRow("with no window: on the main screen") << "none" << QRect();
+    QTest::newRow("over a window partly off the screen: in reach")
+        << "given" << QRect(1100, 650, 400, 300);
+}
+
+void TestUpdate::opensCentredOverItsWindow() {
+    QFETCH(QString, from);
+    QFETCH(QRect, fromGeometry);
+    QWidget origin;
+    if (from != QLatin1String("none")) {
+        origin.setGeometry(fromGeometry);
+        origin.show();
+    }
+    if (from == QLatin1String("active")) {
+        origin.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&origin));
+    }
+    m_server->behave(TestServer::Behaviour::Silent);
+    m_window = new UpdateWindow(std::make_unique<UpdateCheck>(m_server->url()), {});
+    m_window->open(from == QLatin1String("given") ? &origin : nullptr);
+    const QRect main = m_os->fakeScreen.mainUsableGeometry();
+    const QRect placed = m_window->geometry();
+    const QString seen = QStringLiteral("placed at %1,%2 %3x%4")
+                             .arg(placed.x())
+                             .arg(placed.y())
+                             .arg(placed.width())
+                             .arg(placed.height());
+    // Frame and all on the screen...
+    QVERIFY2(main.contains(placed.marginsAdded(WindowPlacement::kTypicalFrame)), qPrintable(seen));
+    // ...and in the middle of the window it comes from, as far as the screen allows.
+    const QPoint centre = from == QLatin1String("none") ? main.center() : fromGeometry.center();
+    if (from == QLatin1String("none") || main.contains(fromGeometry))
+        QCOMPARE(placed.center(), centre);
+    else
+        QVERIFY2(placed.center().x() < centre.x() && placed.center().y() < centre.y(), qPrintable(seen));
+}
+
+void TestUpdate::contentIsCentredBelowTheMenuBar() {
+    // The window is widened for its menu bar's titles; its content keeps its
+    // layout, in the middle.
     QTemporaryDir prefs;
+    m_os->fakeFolders.preferences = prefs.path();
+    m_server->behave(TestServer::Behaviour::Silent);
+    qputenv("GLIMMORA_TEST_MANIFEST_URL", m_server->url().toEncoded());
+    App app;
+    app.start();
+    QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
+    QTest::mouseClick(app.selfTestWindow()->checkButton(), Qt::LeftButton);
+    QPointer<UpdateWindow> update = app.updateWindow();
+    QVERIFY(update && update->isVisible());
+    QVERIFY2(update->width() > UpdateWindow::kWidth, "the menu bar needs no more than the content's width");
+    const int left = (update->width() - UpdateWindow::kWidth) / 2;
+    const int top = update->height() - UpdateWindow::kHeight;
+    QCOMPARE(update->findChild<QLabel*>(QStringLiteral("status"))->geometry(), QRect(left + 20, top + 19, 266, 20));
+    QCOMPARE(update->findChild<QProgressBar*>()->geometry(), QRect(left + 20, top + 46, 260, 12));
+    QCOMPARE(update->cancelButton()->geometry(), QRect(left + 208, top + 80, 72, 20));
+    update->close();
+}
+
+void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
+    QTemporaryDir prefs;
+    qputenv("GLIMMORA_TEST_MANIFEST_URL", refusedUrl().toEncoded());
     m_os->fakeFolders.preferences = prefs.path();
     App app;
     app.start();

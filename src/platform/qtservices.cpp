@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -29,57 +30,150 @@ QString appTitle() {
 QWidget* anchor(QWidget* parent) {
     return parent && parent->isVisible() ? parent : nullptr;
 }
+
+// The most of one text that a message box shows: a longer one (a whole file
+// named in a message, say) is cut, with "…" for the rest.
+constexpr qsizetype kShownChars = 4000;
+// A text is cut no shorter than this to make a box fit.
+constexpr qsizetype kLeastShownChars = 80;
+// Room kept around a box for the frame a window manager draws.
+constexpr QSize kFrame(10, 40);
+
+QString shortened(const QString& text, qsizetype chars) {
+    if (text.size() <= chars)
+        return text;
+    // A surrogate pair is not cut in two.
+    const qsizetype cut = text.at(chars - 1).isHighSurrogate() ? chars - 1 : chars;
+    return text.left(cut) + u'\u2026';
+}
+
+// A message box that stays within the available area of its screen, its
+// buttons in sight: Qt wraps its lines to the screen's width (anywhere in a
+// long word), and its texts are cut as far as it takes to fit the height.
+// Every text is plain text.
+class ScreenBoundMessageBox final : public QMessageBox {
+public:
+    ScreenBoundMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                          QWidget* parent, const QString& explanation = QString())
+        : QMessageBox(icon, title, QString(), buttons, parent), m_text(text), m_explanation(explanation),
+          m_textChars(std::min(text.size(), kShownChars)),
+          m_explanationChars(std::min(explanation.size(), kShownChars)) {
+        setTextFormat(Qt::PlainText);
+        setInformativeText(shortened(m_explanation, m_explanationChars));
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+        setText(shortened(m_text, m_textChars));
+    }
+
+protected:
+    // The box has its size now, and is not on the screen yet.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QRect area = screen()->availableGeometry();
+        bool cut = false;
+        while (width() + kFrame.width() > area.width() || height() + kFrame.height() > area.height()) {
+            // The longer text gives way first.
+            qsizetype& longer = m_textChars >= m_explanationChars ? m_textChars : m_explanationChars;
+            if (longer <= kLeastShownChars)
+                break;
+            longer = std::max(kLeastShownChars, longer * 2 / 3);
+            if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                label->setText(shortened(m_explanation, m_explanationChars));
+            setText(shortened(m_text, m_textChars)); // and the box takes its new size
+            cut = true;
+        }
+        if (cut)
+            adjustPosition(parentWidget()); // centred again, at the size it has now
+    }
+
+private:
+    QString m_text;
+    QString m_explanation;
+    qsizetype m_textChars;
+    qsizetype m_explanationChars;
+};
 } // namespace
 
+// Each dialog is made on the heap as a child of its parent and watched: a
+// parent closed while the dialog runs takes the dialog with it, and the
+// answer is then the one for Cancel.
+
 void QtDialogs::message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    QPointer<QMessageBox> box =
+        new ScreenBoundMessageBox(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
+    box->exec();
+    delete box;
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                    anchor(parent));
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    QPointer<QMessageBox> box = new ScreenBoundMessageBox(QMessageBox::Warning, appTitle(), text,
+                                                          QMessageBox::Ok | QMessageBox::Cancel, anchor(parent));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    const int answer = box->exec();
+    const bool ok = box && answer == QMessageBox::Ok;
+    delete box;
+    return ok;
 }
 
 std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt) {
-    const QColor c = QColorDialog::getColor(initial, anchor(parent), prompt);
-    if (!c.isValid())
-        return std::nullopt;
-    return c;
+    QPointer<QColorDialog> dialog = new QColorDialog(initial, anchor(parent));
+    if (!prompt.isEmpty())
+        dialog->setWindowTitle(prompt);
+    const int answer = dialog->exec();
+    std::optional<QColor> chosen;
+    if (dialog && answer == QDialog::Accepted && dialog->selectedColor().isValid())
+        chosen = dialog->selectedColor();
+    delete dialog;
+    return chosen;
 }
 
+namespace {
+// The file chosen in `dialog`, empty when it was cancelled or closed.
+QString chosenFile(QPointer<QFileDialog> dialog) {
+    const int answer = dialog->exec();
+    QString chosen;
+    if (dialog && answer == QDialog::Accepted)
+        chosen = dialog->selectedFiles().value(0);
+    delete dialog;
+    return chosen;
+}
+} // namespace
+
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder) {
-    return QFileDialog::getOpenFileName(anchor(parent), title, folder);
+    QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
                             const QString& suggestedName) {
-    return QFileDialog::getSaveFileName(anchor(parent), title, QDir(folder).filePath(suggestedName));
+    // A file path as the start: its folder is shown, its name proposed.
+    QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, QDir(folder).filePath(suggestedName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return chosenFile(dialog);
 }
 
 Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
-    QMessageBox box(QMessageBox::Question, alert.title, alert.message, QMessageBox::NoButton, anchor(parent));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(alert.explanation);
     // The explanation may come from outside (the update manifest): never markup.
-    if (auto* explanation = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        explanation->setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    QPushButton* alternate = box.addButton(alert.alternateCaption, QMessageBox::ActionRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == ok)
-        return AlertButton::Action;
-    if (box.clickedButton() == alternate)
-        return AlertButton::Alternate;
-    return AlertButton::Cancel;
+    QPointer<QMessageBox> box = new ScreenBoundMessageBox(QMessageBox::Question, alert.title, alert.message,
+                                                          QMessageBox::NoButton, anchor(parent), alert.explanation);
+    QPushButton* ok = box->addButton(QMessageBox::Ok);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    QPushButton* alternate = box->addButton(alert.alternateCaption, QMessageBox::ActionRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(cancel);
+    box->exec();
+    if (!box)
+        return AlertButton::Cancel;
+    const QAbstractButton* clicked = box->clickedButton();
+    const AlertButton answer = clicked == ok          ? AlertButton::Action
+                               : clicked == alternate ? AlertButton::Alternate
+                                                      : AlertButton::Cancel;
+    delete box;
+    return answer;
 }
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer) {

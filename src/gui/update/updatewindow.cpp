@@ -1,15 +1,21 @@
 #include "updatewindow.h"
 
+#include "core/outsidetext.h"
+#include "core/windowplacement.h"
 #include "gui/common/controls.h"
+#include "gui/common/placement.h"
 #include "manifest.h"
 #include "platform/services.h"
 #include "version.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 UpdateWindow::UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,23 +46,43 @@ UpdateWindow::UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses a
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void UpdateWindow::open() {
+void UpdateWindow::open(const QWidget* from) {
     // An indeterminate bar: it moves while the answer is awaited.
     m_progress->setMaximum(0);
+    placeOver(from ? from : QApplication::activeWindow());
     show();
     raise();
     activateWindow();
     m_request->send({[this](const QString& body) { received(body); }, [this](int code) { failed(code); }});
 }
 
-void UpdateWindow::received(const QString& body) {
-    if (body.isEmpty()) {
-        close();
-        return;
+void UpdateWindow::placeOver(const QWidget* from) {
+    platform::Screen& screen = platform::services().screen();
+    QRect area = screen.mainUsableGeometry();
+    QPoint centre = area.center();
+    if (from && from != this && from->isVisible()) {
+        centre = from->geometry().center();
+        for (const QRect& other : screen.usableGeometries())
+            if (other.contains(centre))
+                area = other;
     }
+    // The whole window, frame and all, on that screen: moved by as little as
+    // it takes where the window it comes from lies partly off it.
+    QRect content(QPoint(), size());
+    content.moveCenter(centre);
+    QRect framed = content.marginsAdded(WindowPlacement::kTypicalFrame);
+    framed.moveRight(std::min(framed.right(), area.right()));
+    framed.moveLeft(std::max(framed.left(), area.left()));
+    framed.moveBottom(std::min(framed.bottom(), area.bottom()));
+    framed.moveTop(std::max(framed.top(), area.top()));
+    content = framed.marginsRemoved(WindowPlacement::kTypicalFrame);
+    placeWindow(this, content.left(), content.top());
+}
+
+void UpdateWindow::received(const QString& body) {
     const std::optional<Manifest::Contents> manifest = Manifest::read(body);
     if (!manifest) {
-        // A page without the version (an error page, say) is no answer.
+        // A page without the version (an error page, an empty reply) is no answer.
         failed(ManifestRequest::kNoManifest);
         return;
     }
@@ -72,8 +98,11 @@ void UpdateWindow::received(const QString& body) {
         close();
         return;
     }
-    // Any other version, lower or higher, is offered.
-    askUpgrade(manifest->version, manifest->description, manifest->free);
+    // Any other version, lower or higher, is offered. What the manifest says
+    // is shown with its invisible characters written out, and only so much of
+    // it that the dialog fits on the screen.
+    askUpgrade(OutsideText::visibleText(manifest->version, kShownVersionChars),
+               OutsideText::visibleText(manifest->description, kShownDescriptionChars), manifest->free);
 }
 
 void UpdateWindow::askUpgrade(const QString& version, const QString& description, bool free) {

@@ -20,6 +20,9 @@ class UpdateWindow final : public QWidget {
 public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 120;
+    // How much of the manifest's texts the new-version dialog shows.
+    static constexpr int kShownVersionChars = 40;
+    static constexpr int kShownDescriptionChars = 2000;
 
     // The window sends `request` (and owns it from here on).
     struct Addresses {
@@ -32,8 +35,9 @@ public:
     bool automaticCheck() const { return m_automatic; }
     void setAutomaticCheck(bool automatic) { m_automatic = automatic; }
 
-    // Shows the window, modal, and sends the request.
-    void open();
+    // Shows the window, modal, centred over `from` (by default the window
+    // active now, the one the check was asked from), and sends the request.
+    void open(const QWidget* from = nullptr);
 
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -45,6 +49,7 @@ private:
     void received(const QString& body);
     void failed(int code);
     void askUpgrade(const QString& version, const QString& description, bool free);
+    void placeOver(const QWidget* from);
 
     std::unique_ptr<ManifestRequest> m_request;
     Addresses m_addresses;
