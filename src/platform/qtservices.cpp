@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -99,6 +101,10 @@ private:
 // answer is then the one for Cancel.
 
 void QtDialogs::message(QWidget* parent, const QString& text) {
+    if (unattended()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return;
+    }
     QPointer<QMessageBox> box =
         new ScreenBoundMessageBox(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
     box->exec();
@@ -106,6 +112,8 @@ void QtDialogs::message(QWidget* parent, const QString& text) {
 }
 
 bool QtDialogs::confirm(QWidget* parent, const QString& text) {
+    if (unattended())
+        return false;
     QPointer<QMessageBox> box = new ScreenBoundMessageBox(QMessageBox::Warning, appTitle(), text,
                                                           QMessageBox::Ok | QMessageBox::Cancel, anchor(parent));
     box->setDefaultButton(QMessageBox::Cancel);
@@ -157,6 +165,8 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
 }
 
 Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
+    if (unattended())
+        return AlertButton::Cancel;
     // The explanation may come from outside (the update manifest): never markup.
     QPointer<QMessageBox> box = new ScreenBoundMessageBox(QMessageBox::Question, alert.title, alert.message,
                                                           QMessageBox::NoButton, anchor(parent), alert.explanation);
