@@ -814,14 +814,17 @@ void TestPhrases::loadFileRefusesWhatIsNotText() {
     writeStore({{"Peru", "Lima"}});
     PhraseEditor* e = open();
     QVERIFY(e);
-    const QString path = m_docs + QStringLiteral("/picture.png");
+    // A picture whose name, with a right-to-left override, reads as a text file.
+    const QString path = m_docs + QStringLiteral("/picture\u202Etxt.png");
     writeBytes(path, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     m_os->fakeDialogs.openAnswers = {path};
     m_ui.load->click();
     QCOMPARE(e->rowCount(), 1); // the table is unchanged
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QStringLiteral("not a text file")),
-             qPrintable(m_os->fakeDialogs.messages.first()));
+    const QString said = m_os->fakeDialogs.messages.first();
+    QVERIFY2(said.contains(QStringLiteral("not a text file")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("picture<U+202E>txt.png")) && !said.contains(QChar(0x202E)),
+             qPrintable(said));
     // A file with lines far too long: kept, each part cut, and the user told how many.
     const QString longPath = m_docs + QStringLiteral("/long.txt");
     writeBytes(longPath, "a\t" + QByteArray(5'000'000, 'b') + "\n" + QByteArray(2000, 'c') + "\td\nok\tfine\n");

@@ -11,6 +11,7 @@
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/menubars.h"
 #include "manifesturl.h"
+#include "outsidetext.h"
 #include "overlaylayout.h"
 #include "platform/services.h"
 #include "parts/parts.h"
@@ -377,7 +378,8 @@ void App::writeSettings() {
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
         platform::services().dialogs().message(
             nullptr,
-            tr("The settings could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+            tr("The settings could not be saved to \"%1\": %2")
+                .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500), error));
 }
 
 bool App::quit() {

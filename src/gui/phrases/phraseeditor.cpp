@@ -4,6 +4,7 @@
 #include "gui/common/controls.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
+#include "outsidetext.h"
 #include "phrasefile.h"
 #include "platform/services.h"
 
@@ -18,6 +19,12 @@
 namespace {
 
 constexpr int kMaxPartLength = 50;
+
+// A file's path as a message shows it: characters that would disguise it
+// (a right-to-left override, say) written out, and a very long one cut.
+QString shownPath(const QString& path) {
+    return OutsideText::visibleText(QDir::toNativeSeparators(path), 500);
+}
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
     auto* e = new QLineEdit(parent);
@@ -119,7 +126,7 @@ PhraseTable PhraseEditor::readStore(QWidget* parent) {
                 parent,
                 tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
                    "file is not replaced unless you change the table.")
-                    .arg(QDir::toNativeSeparators(path), error));
+                    .arg(shownPath(path), error));
             rows = builtInPhrases();
         } else if (cutLines > 0) {
             platform::services().dialogs().message(parent, cutLinesMessage(path, cutLines));
@@ -134,7 +141,7 @@ PhraseTable PhraseEditor::readStore(QWidget* parent) {
 }
 
 QString PhraseEditor::cutLinesMessage(const QString& path, qsizetype lines) {
-    const QString file = QDir::toNativeSeparators(path);
+    const QString file = shownPath(path);
     const QString most = formatRowCount(PhraseFile::kMaxPartLength);
     if (lines == 1)
         return tr("One line of \"%1\" has a part longer than %2 characters: only its first %2 characters "
@@ -179,14 +186,14 @@ QString PhraseEditor::writeStore(const PhraseTable& rows, QWidget* parent) {
     const PhraseFile::KeptCopy kept = PhraseFile::keepCopyIfFuller(path);
     if (!kept.error.isEmpty())
         return tr("the old file could not be kept as \"%1\" (%2), so it was not replaced")
-            .arg(QDir::toNativeSeparators(kept.path), kept.error);
+            .arg(shownPath(kept.path), kept.error);
     if (!kept.path.isEmpty())
         platform::services().dialogs().message(
             parent,
             tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
                "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
                "saved in its place.")
-                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept.path)));
+                .arg(shownPath(path), shownPath(kept.path)));
     return PhraseFile::write(path, rows);
 }
 
@@ -199,7 +206,7 @@ QString PhraseEditor::saveStore() {
 
 QString PhraseEditor::saveFailure(const QString& reason) {
     return tr("The phrase table could not be saved to \"%1\": %2")
-        .arg(QDir::toNativeSeparators(storeFilePath()), reason);
+        .arg(shownPath(storeFilePath()), reason);
 }
 
 void PhraseEditor::sortTable() {
@@ -259,7 +266,7 @@ void PhraseEditor::loadFile() {
                 os.dialogs().message(this, cutLinesMessage(path, cutLines));
         } else
             os.dialogs().message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
-                                           .arg(QDir::toNativeSeparators(path), error));
+                                           .arg(shownPath(path), error));
     }
     showCount();
 }
@@ -274,7 +281,7 @@ void PhraseEditor::saveFile() {
     if (!error.isEmpty())
         os.dialogs().message(
             this,
-            tr("The table could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
+            tr("The table could not be saved to \"%1\": %2").arg(shownPath(path), error));
 }
 
 bool PhraseEditor::saveOnClose() {
