@@ -1,6 +1,7 @@
 // A web server for the end-to-end test of the update check: listens on
-// 127.0.0.1:PORT and answers every request with the content of FILE, read
-// anew for each request. Prints "ready" once it listens.
+// 127.0.0.1:PORT (with PORT 0, on a free port) and answers every request with
+// the content of FILE, read anew for each request. Prints "ready PORT" once it
+// listens.
 //
 // manifest_server PORT FILE
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
             });
         }
     });
-    std::printf("ready\n");
+    std::printf("ready %u\n", unsigned(server.serverPort()));
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

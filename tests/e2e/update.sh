@@ -3,12 +3,31 @@
 # on this machine: Check for Update > Check Now, then "Check for Updates",
 # three times: with no server (a communication error), with the running
 # version published (current), and with a newer one (the new-version dialog,
-# its description shown as written).
+# its description shown as written). Each time the Update window opens
+# centred over the Self Test window it was asked from.
 source "$(dirname "$0")/lib.sh"
-BIN=${1:?usage: update.sh path/to/glimmora-built-for-a-local-manifest path/to/manifest_server PORT VERSION}
+BIN=${1:?usage: update.sh path/to/glimmora-built-for-a-local-manifest path/to/manifest_server VERSION}
 SERVER=${2:?}
-PORT=${3:?}
-VERSION=${4:?}
+VERSION=${3:?}
+
+MANIFEST="$E2E_TMP/glimmora.xml"
+# serve PORT: the manifest server on PORT (0: a free port); the port it took in SERVER_PORT.
+serve() {
+    : >"$E2E_TMP/server.log"
+    "$SERVER" "$1" "$MANIFEST" >>"$E2E_TMP/server.log" 2>&1 &
+    SERVER_PID=$!
+    E2E_PIDS+=($SERVER_PID)
+    wait_until 10 grep -q '^ready' "$E2E_TMP/server.log" ||
+        fail "the manifest server did not start: $(cat "$E2E_TMP/server.log")"
+    SERVER_PORT=$(awk '/^ready/ {print $2}' "$E2E_TMP/server.log")
+}
+
+# A free port for the program to ask; nothing listens there until step 2.
+serve 0
+PORT=$SERVER_PORT
+kill "$SERVER_PID"
+wait "$SERVER_PID" 2>/dev/null || true
+export GLIMMORA_TEST_MANIFEST_URL="http://127.0.0.1:$PORT/Updates/glimmora.xml"
 
 start_xserver 1280x800
 start_wm
@@ -22,31 +41,44 @@ check_for_updates() {
     xdotool key Down Return
     local selftest
     selftest=$(wait_for_window "Self Test")
-    local bar
+    local bar from update
     bar=$(bar_height "$selftest" 99)
+    from=$(window_geometry "$selftest")
     click_in "$selftest" 115 $((61 + bar))
-    wait_for_window Update >/dev/null
+    update=$(wait_for_window Update)
+    # shellcheck disable=SC2086
+    wait_until 5 centred_over "$update" $from ||
+        fail "the Update window ($(window_geometry "$update")) is not centred over Self Test ($from)"
 }
 
-# screen_says TEXT: OCR finds TEXT in the upper left of the screen, where the
-# program's windows and dialogs open.
+# centred_over WINDOW X Y W H: the window's middle is that of the area, give or take a pixel.
+centred_over() {
+    local x y w h dx dy
+    read -r x y w h < <(window_geometry "$1")
+    dx=$((2 * x + w - 2 * $2 - $4))
+    dy=$((2 * y + h - 2 * $3 - $5))
+    ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
+
+# screen_says TEXT: OCR finds TEXT in the window that has the focus (a dialog
+# the program shows takes it), or else anywhere on the screen.
 screen_says() {
-    local shot="$E2E_TMP/says.png" scale
+    local shot="$E2E_TMP/says.png" focus x y w h crop scale
     import -window root "$shot"
-    # Tesseract's reading depends on the picture's scale: two tries.
-    for scale in "200%" "300% -colorspace Gray"; do
-        # shellcheck disable=SC2086
-        convert "$shot" -crop 900x700+0+0 +repage -scale $scale png:- | tesseract stdin - 2>/dev/null |
-            tr '\n' ' ' | grep -qF "$1" && return 0
+    local crops=("0x0+0+0")
+    if focus=$(xdotool getwindowfocus 2>/dev/null) && read -r x y w h < <(window_geometry "$focus") &&
+        ((w > 0 && h > 0)); then
+        crops=("${w}x${h}+${x}+${y}" "0x0+0+0")
+    fi
+    for crop in "${crops[@]}"; do
+        # Tesseract's reading depends on the picture's scale: two tries.
+        for scale in "200%" "300% -colorspace Gray"; do
+            # shellcheck disable=SC2086
+            convert "$shot" -crop "$crop" +repage -scale $scale png:- | tesseract stdin - 2>/dev/null |
+                tr '\n' ' ' | grep -qF "$1" && return 0
+        done
     done
     return 1
-}
-
-MANIFEST="$E2E_TMP/glimmora.xml"
-serve() {
-    "$SERVER" "$PORT" "$MANIFEST" >"$E2E_TMP/server.log" 2>&1 &
-    E2E_PIDS+=($!)
-    wait_until 10 grep -q ready "$E2E_TMP/server.log" || fail "the manifest server did not start: $(cat "$E2E_TMP/server.log")"
 }
 
 # 1. No server: connection refused.
@@ -60,7 +92,7 @@ wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Update\$' >/dev/n
 # 2. The running version is published.
 printf '<Update><CurrentVersion>%s</CurrentVersion><Description>x</Description><Free>Yes</Free></Update>' \
     "$VERSION" >"$MANIFEST"
-serve
+serve "$PORT"
 check_for_updates
 wait_until 60 screen_says "You are using the current version" ||
     fail "the current version was not announced (screen: $(screenshot update-current-failed.png))"
