@@ -20,6 +20,9 @@ E2E_ARTIFACTS=${E2E_ARTIFACTS:-${PWD}/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
 
 E2E_MAIN_PID=$BASHPID
+# The test's standard error, for failures met where the output is not shown
+# (in a condition that wait_until tries).
+exec {E2E_STDERR}>&2
 
 # Whether a process started here is still running. One that has ended but
 # has not been waited for still answers kill -0, as a zombie.
@@ -80,13 +83,15 @@ e2e_report() {
             printf '  the focus: 0x%x "%s"\n' "$id" "$(window_name "$id")" ||
             echo "  the focus: no window"
         # Read at 2560 pixels across: small text is enlarged, a large screen is not.
-        echo "  text on the screen: $(timeout 60 convert "$shot" -scale 2560x png:- |
-            timeout 60 tesseract stdin - 2>/dev/null | tr -s ' \n' '  ' | cut -c1-600)"
-    } >&2
+        local text
+        text=$(timeout 60 convert "$shot" -scale 2560x png:- |
+            timeout 60 tesseract stdin - 2>/dev/null | tr -s ' \n' '  ' | cut -c1-600)
+        echo "  text on the screen: ${text:-(none read)}"
+    } >&"$E2E_STDERR"
 }
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" >&"$E2E_STDERR"
     # In a command substitution only the message: the test reports when the
     # substitution's failure reaches it.
     [ "$BASHPID" = "$E2E_MAIN_PID" ] && e2e_report
@@ -102,7 +107,7 @@ e2e_error() {
     for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
         where+=" ${FUNCNAME[i]} (${BASH_SOURCE[i]##*/} line ${BASH_LINENO[i - 1]})"
     done
-    echo "FAIL: '$command' ended with status $status in$where" >&2
+    echo "FAIL: '$command' ended with status $status in$where" >&"$E2E_STDERR"
     e2e_report
     exit "$status"
 }
