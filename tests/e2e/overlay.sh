@@ -14,30 +14,23 @@ check_band() {
     QT_QPA_PLATFORM=xcb "$PROBE" "HHHHHHHH" >"$E2E_TMP/probe.out" 2>"$E2E_TMP/probe.log" &
     APP_PID=$!
     E2E_PIDS+=($APP_PID)
-    wait_until 20 test -s "$E2E_TMP/probe.out" || fail "$label: the band was not shown: $(cat "$E2E_TMP/probe.log")"
-    local band
-    band=$(head -n 1 "$E2E_TMP/probe.out")
+    # The probe shows the band once the control window has the focus.
     local control
     control=$(wait_for_window Glimmora)
     activate "$control"
+    wait_until 20 test -s "$E2E_TMP/probe.out" || fail "$label: the band was not shown: $(cat "$E2E_TMP/probe.log")"
+    local band
+    band=$(head -n 1 "$E2E_TMP/probe.out")
     # Wait until the text is on the screen, however long drawing takes.
-    text_drawn() {
-        import -window root "$E2E_TMP/drawn.png"
-        (($(convert "$E2E_TMP/drawn.png" -crop 1270x390+10+320 -threshold 50% -negate -format "%[fx:int(mean*w*h)]" info:) > 1000))
-    }
-    wait_until 10 text_drawn || fail "$label: no text appeared in the band"
+    wait_for_ink 10 "overlay-$label.png" 10 320 1270 390 1000 || fail "$label: no text appeared in the band"
+    local shot=$INK_SHOT
 
     read_geometry "$band" x y w h
     # 1280 x 800 usable: band at 10, 320, 1270 x 390.
     [ "$x $y $w $h" = "10 320 1270 390" ] || fail "$label: band at $x $y $w $h"
 
-    local shot
-    shot=$(screenshot "overlay-$label.png")
     # Eight capital H of 48 pixels centred on the band, baseline 0.4 x 800
     # above the band's bottom: 320 + 390 - 320 = 390 from the top.
-    local dark
-    dark=$(convert "$shot" -crop 1270x390+10+320 -threshold 50% -negate -format "%[fx:int(mean*w*h)]" info:)
-    ((dark > 1000)) || fail "$label: no text drawn in the band ($dark dark pixels)"
     local inkbox
     inkbox=$(convert "$shot" -crop 1270x390+10+320 +repage -threshold 50% -negate -trim -format "%w %h %X %Y" info:)
     read -r iw ih ix iy <<<"$inkbox"

@@ -1,10 +1,12 @@
-// Starts the program as usual, then flashes the text given on the command
-// line on the band, so that the end-to-end test can look at the real band.
+// Starts the program as usual, then, once its control window has the focus,
+// flashes the text given on the command line on the band and prints the
+// band's window id: the end-to-end test looks at the real band, and sees
+// whether showing it took the focus from the control window.
 #include "app/app.h"
 #include "gui/overlay/overlayband.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -15,10 +17,16 @@ int main(int argc, char* argv[]) {
     App app;
     app.start();
     const QString text = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("Ljubljana");
-    QTimer::singleShot(300, [&app, text] {
-        app.band()->showText(text);
-        std::printf("%llu\n", static_cast<unsigned long long>(app.band()->winId()));
-        std::fflush(stdout);
-    });
+    bool shown = false;
+    QObject::connect(&application, &QGuiApplication::focusWindowChanged, &application,
+                     [&app, &shown, text](QWindow* focused) {
+                         ControlWindow* control = app.controlWindow();
+                         if (shown || !focused || !control || focused != control->windowHandle())
+                             return;
+                         shown = true;
+                         app.band()->showText(text);
+                         std::printf("%llu\n", static_cast<unsigned long long>(app.band()->winId()));
+                         std::fflush(stdout);
+                     });
     return QApplication::exec();
 }
