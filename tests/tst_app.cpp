@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -506,6 +507,11 @@ void TestApp::commandsWaitWhileAModalWindowIsUp() {
     waiting.setWindowModality(Qt::ApplicationModal);
     waiting.show();
     QCOMPARE(QApplication::activeModalWidget(), &waiting);
+    // Opening a menu shows those items greyed.
+    QMenu* file = m_app->mainMenus()->menus().first();
+    emit file->aboutToShow();
+    QVERIFY(!m_app->mainMenus()->action(QStringLiteral("FilePrintHelp"))->isEnabled());
+    QVERIFY(m_app->mainMenus()->action(QStringLiteral("EditCopy"))->isEnabled());
     for (const char* command : {"FilePrintHelp", "PhrasesShow", "HelpShow", "HelpAbout", "CheckforUpdateCheckNow"})
         QVERIFY2(!m_app->runCommand(QLatin1String(command)), command);
     QVERIFY(!m_os->fakeDialogs.log.contains(QStringLiteral("print")));
@@ -515,6 +521,8 @@ void TestApp::commandsWaitWhileAModalWindowIsUp() {
     QVERIFY(!m_app->selfTestWindow());
     // Once it is gone, they work again.
     waiting.close();
+    emit file->aboutToShow();
+    QVERIFY(m_app->mainMenus()->action(QStringLiteral("FilePrintHelp"))->isEnabled());
     QVERIFY(m_app->runCommand(QStringLiteral("HelpAbout")));
     QVERIFY(m_app->aboutBox());
 }

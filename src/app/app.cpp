@@ -18,8 +18,10 @@
 #include "update/manifestrequest.h"
 #include "windowplacement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -206,8 +208,11 @@ PhraseEditor* App::phraseEditor() {
 void App::installMenus() {
     m_mainMenus = new MenuBarActions(mainMenuBar(), this);
     m_helpMenus = new MenuBarActions(helpMenuBar(), this);
-    for (MenuBarActions* menus : {m_mainMenus, m_helpMenus})
+    for (MenuBarActions* menus : {m_mainMenus, m_helpMenus}) {
         connect(menus, &MenuBarActions::commandChosen, this, &App::runCommand);
+        for (QMenu* menu : menus->menus())
+            connect(menu, &QMenu::aboutToShow, this, &App::greyCommandsUnderModalWindow);
+    }
     if (menuBarIsSystemWide())
         m_systemBar = m_mainMenus->createBar();
     // The application's own commands, in this order.
@@ -240,6 +245,16 @@ void App::installMenus() {
         printHelp();
         return true;
     });
+}
+
+void App::greyCommandsUnderModalWindow() {
+    // What runCommand() refuses while a modal window is up is shown greyed.
+    const bool free = QApplication::activeModalWidget() == nullptr;
+    for (MenuBarActions* menus : {m_mainMenus, m_helpMenus})
+        for (QMenu* menu : menus->menus())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("Edit")))
+                    action->setEnabled(free);
 }
 
 void App::addCommand(const QString& name, std::function<bool()> handler) {
@@ -287,6 +302,9 @@ void App::checkForUpdates() {
             {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
         giveMainBar(m_update);
         m_update->open();
+        // Modal while it waits: its menus offer only Edit until it is gone.
+        greyCommandsUnderModalWindow();
+        connect(m_update, &QObject::destroyed, this, &App::greyCommandsUnderModalWindow);
     }
     bringToFront(m_update);
     // The self-test window has done its part; it is not made again afterwards.

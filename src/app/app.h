@@ -82,6 +82,9 @@ public:
 
 private:
     void installMenus();
+    // Greys the menu items that open a window or dialog while a modal window
+    // is up, and gives them back once it is gone.
+    void greyCommandsUnderModalWindow();
     void addCommand(const QString& name, std::function<bool()> handler);
     void giveMainBar(QWidget* window);
     HelpWindow* createHelpWindow();
