@@ -14,6 +14,15 @@
 Q_DECLARE_METATYPE(PhraseList)
 
 namespace {
+// Writes bytes to a file named "t.txt" in dir; its path.
+QString fileWith(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
 PhraseList rows(std::initializer_list<std::pair<const char*, const char*>> list) {
     PhraseList out;
     for (const auto& [a, b] : list)
@@ -102,11 +111,7 @@ void TestPhraseFile::readingRulesFromAFile() {
     QFETCH(QByteArray, file);
     QFETCH(PhraseList, expected);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(file);
-    f.close();
+    const QString path = fileWith(dir, file);
     PhraseTable rows;
     QString error;
     QVERIFY(PhraseFile::read(path, rows, &error));
@@ -169,11 +174,7 @@ void TestPhraseFile::longPartsAreCutAndCounted() {
     const QByteArray file = "short\tline\n" + longA + "\tx\n" + "y\t" + longB + "\n" + longA + "\t" + longA +
                             "\n" + QByteArray(1000, 'c') + "\tfits\n";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("long.txt"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(file);
-    f.close();
+    const QString path = fileWith(dir, file);
     PhraseTable rows;
     QString error;
     qsizetype cut = -1;
@@ -214,11 +215,7 @@ void TestPhraseFile::notTextIsRefused() {
     QFETCH(QByteArray, file);
     QFETCH(bool, refused);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(file);
-    f.close();
+    const QString path = fileWith(dir, file);
     PhraseTable rows{{"kept", "as it was"}};
     QString error;
     QCOMPARE(!PhraseFile::read(path, rows, &error), refused);
