@@ -300,12 +300,13 @@ wait_for_ink() {
     local limit=$1
     shift
     INK_SHOT=""
-    e2e_inked() {
-        local shot
-        shot=$(screenshot "$1")
-        (($(ink "$shot" "$2" "$3" "$4" "$5") >= ${6:-100})) && INK_SHOT=$shot
-    }
     wait_until "$limit" e2e_inked "$@"
+}
+
+e2e_inked() {
+    local shot
+    shot=$(screenshot "$1")
+    (($(ink "$shot" "$2" "$3" "$4" "$5") >= ${6:-100})) && INK_SHOT=$shot
 }
 
 # darkest WINDOW X Y W H: the darkest grey (0 black to 255 white) on the
