@@ -386,6 +386,21 @@ bar_height() {
 
 # click_word WORD: clicks the middle of the first place on the screen where
 # OCR reads WORD (menu titles and items, as a user finds them by eye).
+# How many of the program's windows are mapped now, its open menus included.
+mapped_app_windows() {
+    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l
+}
+
+# open_menu WORD: clicks the menu title WORD on the screen and waits until its
+# menu is mapped.
+open_menu() {
+    local before
+    before=$(mapped_app_windows)
+    wait_until 30 click_word "$1" || fail "no menu title '$1' on the screen"
+    e2e_menu_shown() { (($(mapped_app_windows) > before)); }
+    wait_until 10 e2e_menu_shown || fail "the menu '$1' did not open"
+}
+
 click_word() {
     local shot="$E2E_TMP/ocr.png" pos
     import -window root "$shot"

@@ -16,15 +16,14 @@ win=$(wait_for_window Glimmora)
 # choose MENU N TITLE: opens a menu by clicking its title, chooses its N-th
 # item with the arrow keys and Return, then waits for the window titled TITLE.
 choose() {
-    wait_until 30 click_word "$1" || fail "no menu title '$1' on the screen"
-    sleep 0.3
+    open_menu "$1"
     for ((i = 0; i < $2; i++)); do xdotool key Down; done
     xdotool key Return
     wait_for_window "$3"
 }
 
 help=$(choose Help 1 Help)
-read -r _ _ hw hh < <(window_geometry "$help")
+read_geometry "$help" _ _ hw hh
 ((hw == 350)) || fail "the help window is $hw pixels wide"
 screenshot help-window.png >/dev/null
 about=$(choose Help 2 "About...")
@@ -32,12 +31,13 @@ screenshot about-box.png >/dev/null
 selftest=$(choose Update 1 "Self Test")
 screenshot self-test.png >/dev/null
 table=$(choose Flash 1 "Flash Text Maintenance")
-read -r x y _ _ < <(window_geometry "$table")
+read_geometry "$table" x y _ _
 [ "$x $y" = "50 110" ] || fail "Flash Text > Show put the phrase table at $x,$y"
 screenshot phrase-table-from-menu.png >/dev/null
 
 # Each window exists once: choosing the command again opens no second one.
 choose Help 2 "About..." >/dev/null
+wait_for_focus "$about" # the command has been handled: the box came to the front
 [ "$(xdotool search --onlyvisible --name '^About\.\.\.$' | wc -l)" -eq 1 ] || fail "a second about box opened"
 
 # Escape closes the about box and the self-test window, as it does a dialog.
@@ -55,10 +55,12 @@ done
 # up the print dialog, Escape cancels it, and the help window it printed
 # from is closed after.
 ! grep -q glimmora_print "/proc/$APP_PID/maps" || fail "the print part was loaded before it was needed"
-xdotool windowactivate --sync "$help" key ctrl+p
-wait_for_window Print >/dev/null
+activate "$help"
+xdotool key ctrl+p
+print=$(wait_for_window Print)
 grep -q libglimmora_print.so "/proc/$APP_PID/maps" || fail "the print dialog came without the print part"
 screenshot print-dialog.png >/dev/null
+wait_for_focus "$print"
 xdotool key Escape
 wait_until 20 bash -c '! xdotool search --onlyvisible --name "^(Print|Help)$" >/dev/null' ||
     fail "the print dialog or the help window stayed open after Escape"

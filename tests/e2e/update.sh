@@ -36,8 +36,7 @@ win=$(wait_for_window Glimmora)
 
 # Check for Update > Check Now, then a click on "Check for Updates".
 check_for_updates() {
-    wait_until 30 click_word Update || fail "no menu title 'Check for Update' on the screen"
-    sleep 0.3
+    open_menu Update
     xdotool key Down Return
     local selftest
     selftest=$(wait_for_window "Self Test")
@@ -81,10 +80,18 @@ screen_says() {
     return 1
 }
 
+# Whether a message box (titled "Glimmora", like the control window) has the focus.
+message_has_focus() {
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null) || return 1
+    [ "$active" != "$win" ] && [ "$(window_name "$active")" = Glimmora ]
+}
+
 # 1. No server: connection refused.
 check_for_updates
 wait_until 60 screen_says "(Code: 1)" || fail "no communication error was shown"
 screenshot update-error.png >/dev/null
+wait_until 10 message_has_focus || fail "the error message did not take the focus"
 xdotool key Return
 wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Update\$' >/dev/null" ||
     fail "the update window stayed after the error"
@@ -97,6 +104,7 @@ check_for_updates
 wait_until 60 screen_says "You are using the current version" ||
     fail "the current version was not announced (screen: $(screenshot update-current-failed.png))"
 screenshot update-current.png >/dev/null
+wait_until 10 message_has_focus || fail "the current-version message did not take the focus"
 xdotool key Return
 
 # 3. A newer version, with markup and an entity in its description.
