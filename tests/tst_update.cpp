@@ -160,6 +160,25 @@ QByteArray gzipBomb() {
     return QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + rawDeflate + QByteArray(8, '\0');
 }
 
+
+// Starts the check and waits for its one ending: failure code `failure`, or,
+// when that is 0, `body` received. Nothing more may come after it.
+void runToItsEnd(UpdateCheck& check, int failure, const QByteArray& body) {
+    QSignalSpy received(&check, &UpdateCheck::received);
+    QSignalSpy failed(&check, &UpdateCheck::failed);
+    check.start();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
+    if (failure) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toInt(), failure);
+    } else {
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QString::fromUtf8(body));
+    }
+    QTest::qWait(100);
+    QCOMPARE(received.count() + failed.count(), 1);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Button)
@@ -396,19 +415,7 @@ void TestUpdate::requestOutcomes() {
     UpdateCheck check(m_server->url());
     check.setBodyCap(1000);
     check.setTimeout(500); // a short time-out for the server that never answers
-    QSignalSpy received(&check, &UpdateCheck::received);
-    QSignalSpy failed(&check, &UpdateCheck::failed);
-    check.start();
-    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
-    if (failure) {
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toInt(), failure);
-    } else {
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toString(), QString::fromUtf8(body));
-    }
-    QTest::qWait(100); // nothing more comes
-    QCOMPARE(received.count() + failed.count(), 1);
+    runToItsEnd(check, failure, body);
 }
 
 void TestUpdate::redirects_data() {
@@ -430,18 +437,9 @@ void TestUpdate::redirects() {
     const QString to = location == QLatin1String("SAME") ? target.url().toString() : location;
     m_server->reply(QByteArray(), "301 Moved Permanently", "Location: " + to.toUtf8() + "\r\n");
     UpdateCheck check(m_server->url());
-    QSignalSpy received(&check, &UpdateCheck::received);
-    QSignalSpy failed(&check, &UpdateCheck::failed);
-    check.start();
-    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
-    if (failure) {
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toInt(), failure);
+    runToItsEnd(check, failure, manifest("9.9"));
+    if (failure)
         QCOMPARE(target.requests, 0);
-    } else {
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toString(), QString::fromUtf8(manifest("9.9")));
-    }
 }
 
 void TestUpdate::redirectChains_data() {
@@ -481,17 +479,7 @@ void TestUpdate::redirectChains() {
         socket->disconnectFromHost();
     });
     UpdateCheck check(m_server->url(QStringLiteral("/hop/0")));
-    QSignalSpy received(&check, &UpdateCheck::received);
-    QSignalSpy failed(&check, &UpdateCheck::failed);
-    check.start();
-    QTRY_COMPARE_WITH_TIMEOUT(received.count() + failed.count(), 1, 10000);
-    if (failure) {
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toInt(), failure);
-    } else {
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toString(), QString::fromUtf8(manifest("9.9")));
-    }
+    runToItsEnd(check, failure, manifest("9.9"));
     // Each address is asked once, and no more of them than the first and five redirects.
     QMap<QByteArray, int> expected;
     const int asked = loop ? hops : std::min(hops, UpdateCheck::kMaxRedirects) + 1;
