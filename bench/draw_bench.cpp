@@ -20,7 +20,7 @@
 
 #include "gui/overlay/overlayband.h"
 #include "gui/overlay/phrasepainter.h"
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "gui/control/controlwindow.h"
 #include "gui/setup/setupwindow.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/setup/setupwindow.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 
 #include <QApplication>
 #include <QDir>

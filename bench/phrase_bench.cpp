@@ -15,7 +15,7 @@
 // 2 on a usage error.
 
 #include "gui/phrases/phraseeditor.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

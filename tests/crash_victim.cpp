@@ -8,8 +8,8 @@
 // Serving: prints "ready"; then for each line "0" or "1" on standard input it
 // forks a child that prints "go PID" and writes content 0 or 1 to PATH, waits
 // for the child (finished or killed) and prints "done".
-#include "phrasefile.h"
-#include "settings.h"
+#include "core/phrasefile.h"
+#include "core/settings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,10 +7,10 @@
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/menubars.h"
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 #include "platform/timer.h"
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QDialog>

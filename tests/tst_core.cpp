@@ -1,6 +1,6 @@
-#include "overlaylayout.h"
-#include "version.h"
-#include "windowplacement.h"
+#include "core/overlaylayout.h"
+#include "core/version.h"
+#include "core/windowplacement.h"
 
 #include <QSysInfo>
 #include <QTest>

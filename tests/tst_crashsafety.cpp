@@ -3,9 +3,9 @@
 // the new; the only other file a kill may leave is a temporary one, never
 // the program's own file in part. A full disk leaves the old file whole and
 // says so; a link is written through only to a regular file.
-#include "phrasefile.h"
-#include "savefile.h"
-#include "settings.h"
+#include "core/phrasefile.h"
+#include "core/savefile.h"
+#include "core/settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "gui/phrases/phraseeditor.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/setup/setupwindow.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "gui/overlay/overlayband.h"
 #include "gui/overlay/phrasepainter.h"
 #include "gui/setup/setupwindow.h"
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QApplication>

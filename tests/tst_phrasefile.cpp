@@ -1,6 +1,6 @@
-#include "builtinphrases.h"
-#include "phrasefile.h"
-#include "savefile.h"
+#include "core/builtinphrases.h"
+#include "core/phrasefile.h"
+#include "core/savefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "builtinphrases.h"
+#include "core/builtinphrases.h"
 #include "flash/flashcycle.h"
 #include "gui/common/editcommands.h"
 #include "gui/control/controlwindow.h"
@@ -7,7 +7,7 @@
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
 #include "gui/shell/menubars.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
-#include "savefile.h"
-#include "settings.h"
+#include "core/savefile.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "addresses.h"
+#include "core/addresses.h"
 #include "app/app.h"
 #include "flash/flashcycle.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/setup/setupwindow.h"
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 #include "platform/fake/fakeservices.h"
 #include "platform/timer.h"
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "addresses.h"
+#include "core/addresses.h"
 #include "app/app.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
@@ -11,11 +11,11 @@
 #include "gui/shell/menubars.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/control/controlwindow.h"
-#include "helptext.h"
+#include "core/helptext.h"
 #include "parts/parts.h"
 #include "platform/parts.h"
 #include "platform/fake/fakeservices.h"
-#include "version.h"
+#include "core/version.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -1,4 +1,4 @@
-#include "addresses.h"
+#include "core/addresses.h"
 #include "app/app.h"
 #include "flash/flashcycle.h"
 #include "gui/setup/setupwindow.h"
@@ -6,11 +6,11 @@
 #include "gui/update/updatewindow.h"
 #include "core/outsidetext.h"
 #include "core/windowplacement.h"
-#include "manifest.h"
+#include "core/manifest.h"
 #include "parts/parts.h"
 #include "platform/fake/fakeservices.h"
 #include "update/updatecheck.h"
-#include "version.h"
+#include "core/version.h"
 
 #include <QElapsedTimer>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "app.h"
+#include "app/app.h"
 
-#include "addresses.h"
+#include "core/addresses.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
@@ -10,13 +10,13 @@
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/menubars.h"
-#include "manifesturl.h"
-#include "outsidetext.h"
-#include "overlaylayout.h"
+#include "app/manifesturl.h"
+#include "core/outsidetext.h"
+#include "core/overlaylayout.h"
 #include "platform/services.h"
 #include "parts/parts.h"
 #include "update/manifestrequest.h"
-#include "windowplacement.h"
+#include "core/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "gui/shell/helpwindow.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "manifesturl.h"
+#include "app/manifesturl.h"
 
 // Only a test build names the address before addresses.h does.
 #ifdef GLIMMORA_MANIFEST_URL
 #define GLIMMORA_TEST_BUILD_MANIFEST 1
 #endif
 
-#include "addresses.h"
+#include "core/addresses.h"
 
 QUrl updateManifestUrl() {
 #ifdef GLIMMORA_TEST_BUILD_MANIFEST

@@ -1,4 +1,4 @@
-#include "builtinphrases.h"
+#include "core/builtinphrases.h"
 
 // The countries of the world and their capitals, in the order the program
 // has always shipped them (not quite alphabetical: "The Bahamas" follows

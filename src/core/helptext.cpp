@@ -1,4 +1,4 @@
-#include "helptext.h"
+#include "core/helptext.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "manifest.h"
+#include "core/manifest.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "outsidetext.h"
+#include "core/outsidetext.h"
 
 namespace OutsideText {
 

@@ -1,6 +1,6 @@
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace OverlayLayout {
 

@@ -1,6 +1,6 @@
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 
-#include "savefile.h"
+#include "core/savefile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phrase.h"
+#include "core/phrasetable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "phrase.h"
+#include "core/phrasetable.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "core/settings.h"
 
-#include "savefile.h"
+#include "core/savefile.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "version.h"
+#include "core/version.h"
 
-#include "glimmora_version.h"
+#include "core/glimmora_version.h"
 
 const AppVersion& appVersion() {
     static const AppVersion v{GLIMMORA_VERSION_MAJOR, GLIMMORA_VERSION_MINOR, GLIMMORA_VERSION_PATCH,

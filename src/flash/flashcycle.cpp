@@ -1,4 +1,4 @@
-#include "flashcycle.h"
+#include "flash/flashcycle.h"
 
 #include "platform/timer.h"
 

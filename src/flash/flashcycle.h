@@ -1,7 +1,7 @@
 #pragma once
 
-#include "phrase.h"
-#include "settings.h"
+#include "core/phrasetable.h"
+#include "core/settings.h"
 
 #include <QObject>
 #include <QRandomGenerator>

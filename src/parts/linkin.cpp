@@ -1,6 +1,6 @@
 // Both parts linked into the program itself.
-#include "entries.h"
-#include "parts.h"
+#include "parts/entries.h"
+#include "parts/parts.h"
 #include "platform/parts.h"
 #include "platform/printdialog.h"
 

@@ -1,6 +1,6 @@
-#include "parts.h"
+#include "parts/parts.h"
 
-#include "entries.h"
+#include "parts/entries.h"
 #include "platform/parts.h"
 #include "update/manifestrequest.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries.h"
+#include "parts/entries.h"
 
 #include <QString>
 

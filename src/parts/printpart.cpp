@@ -1,6 +1,6 @@
 // The print part: the print dialog and the printing of the help text, with
 // the print library they need.
-#include "entries.h"
+#include "parts/entries.h"
 #include "gui/shell/helpprinter.h"
 #include "platform/dialogs.h"
 #include "platform/printdialog.h"

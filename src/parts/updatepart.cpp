@@ -1,5 +1,5 @@
 // The update part: the manifest request with the network library it needs.
-#include "entries.h"
+#include "parts/entries.h"
 #include "update/updatecheck.h"
 
 ManifestRequest* glimmoraManifestRequest(const QUrl* manifest) {

@@ -1,5 +1,5 @@
 // The bell as Qt's local socket (a named pipe on Windows).
-#include "localbell.h"
+#include "platform/localbell.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 // The bell as a Unix domain socket, read by the event loop: it needs nothing
 // of Qt beyond its core, so the network library is not loaded at start-up.
-#include "localbell.h"
+#include "platform/localbell.h"
 
 #include <QFile>
 #include <QSocketNotifier>

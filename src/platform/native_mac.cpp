@@ -1,6 +1,6 @@
 // macOS: the key state through Quartz event services.
-#include "keystate.h"
-#include "native.h"
+#include "platform/keystate.h"
+#include "platform/native.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 

@@ -1,6 +1,6 @@
 // A system without a key-state service the program knows: the key is never held.
-#include "keystate.h"
-#include "native.h"
+#include "platform/keystate.h"
+#include "platform/native.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // Windows: the key state of the whole desktop.
-#include "keystate.h"
-#include "native.h"
+#include "platform/keystate.h"
+#include "platform/native.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // X11: the key state and the compositor test. Xlib's macros clash with Qt's
 // headers, so Xlib is included here only, after Qt, and nothing of it leaks out.
-#include "keystate.h"
-#include "native.h"
+#include "platform/keystate.h"
+#include "platform/native.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

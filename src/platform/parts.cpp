@@ -1,4 +1,4 @@
-#include "parts.h"
+#include "platform/parts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "qtservices.h"
+#include "platform/qtservices.h"
 
-#include "native.h"
-#include "parts.h"
-#include "printdialog.h"
-#include "qttimer.h"
+#include "platform/native.h"
+#include "platform/parts.h"
+#include "platform/printdialog.h"
+#include "platform/qttimer.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "qttimer.h"
+#include "platform/qttimer.h"
 
 #include <QDeadlineTimer>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "desktop.h"
-#include "dialogs.h"
-#include "folders.h"
-#include "keystate.h"
-#include "screen.h"
-#include "timer.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/keystate.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 
 class QObject;
 

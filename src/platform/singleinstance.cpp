@@ -1,6 +1,6 @@
-#include "singleinstance.h"
+#include "platform/singleinstance.h"
 
-#include "localbell.h"
+#include "platform/localbell.h"
 
 #include <QCryptographicHash>
 #include <QDir>

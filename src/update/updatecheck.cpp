@@ -1,4 +1,4 @@
-#include "updatecheck.h"
+#include "update/updatecheck.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

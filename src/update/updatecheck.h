@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manifestrequest.h"
+#include "update/manifestrequest.h"
 
 #include <QList>
 #include <QObject>

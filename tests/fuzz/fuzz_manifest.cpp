@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the update manifest reader and the version
 // comparison: they must neither crash nor read past the text, and a value
 // found must be a piece of the text.
-#include "manifest.h"
+#include "core/manifest.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the phrase file reader, then checks what it read
 // survives writing and reading again unchanged.
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the settings file reader; whatever it reads must
 // be written as the eight lines and read back to the same values.
-#include "settings.h"
+#include "core/settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "gui/common/commands.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "gui/common/controls.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "defaultbuttons.h"
+#include "gui/common/defaultbuttons.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "deferrediconstyle.h"
+#include "gui/common/deferrediconstyle.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "editcommands.h"
+#include "gui/common/editcommands.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

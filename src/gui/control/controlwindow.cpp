@@ -1,4 +1,4 @@
-#include "controlwindow.h"
+#include "gui/control/controlwindow.h"
 
 #include "gui/common/controls.h"
 #include "gui/common/placement.h"

@@ -1,7 +1,7 @@
-#include "overlayband.h"
+#include "gui/overlay/overlayband.h"
 
 #include "gui/overlay/phrasepainter.h"
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "phrasepainter.h"
+#include "gui/overlay/phrasepainter.h"
 
-#include "overlaylayout.h"
+#include "core/overlaylayout.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,11 +1,11 @@
-#include "phraseeditor.h"
+#include "gui/phrases/phraseeditor.h"
 
-#include "builtinphrases.h"
+#include "core/builtinphrases.h"
 #include "gui/common/controls.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
-#include "outsidetext.h"
-#include "phrasefile.h"
+#include "core/outsidetext.h"
+#include "core/phrasefile.h"
 #include "platform/services.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/common/defaultbuttons.h"
-#include "phrase.h"
+#include "core/phrasetable.h"
 
 #include <QWidget>
 

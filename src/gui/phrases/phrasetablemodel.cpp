@@ -1,6 +1,6 @@
-#include "phrasetablemodel.h"
+#include "gui/phrases/phrasetablemodel.h"
 
-#include "phrasefile.h"
+#include "core/phrasefile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "phraseview.h"
+#include "gui/phrases/phraseview.h"
 
 #include <QKeyEvent>
 

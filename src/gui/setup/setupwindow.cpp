@@ -1,6 +1,6 @@
-#include "setupwindow.h"
+#include "gui/setup/setupwindow.h"
 
-#include "addresses.h"
+#include "core/addresses.h"
 #include "gui/common/controls.h"
 #include "platform/services.h"
 

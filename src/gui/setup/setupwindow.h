@@ -2,7 +2,7 @@
 
 #include "gui/common/defaultbuttons.h"
 #include "gui/common/textlook.h"
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QWidget>
 

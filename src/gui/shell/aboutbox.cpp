@@ -1,9 +1,9 @@
-#include "aboutbox.h"
+#include "gui/shell/aboutbox.h"
 
-#include "addresses.h"
+#include "core/addresses.h"
 #include "gui/common/controls.h"
 #include "platform/services.h"
-#include "version.h"
+#include "core/version.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "helpprinter.h"
+#include "gui/shell/helpprinter.h"
 
 #include <QDateTime>
 #include <QFontDatabase>

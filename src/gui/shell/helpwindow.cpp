@@ -1,7 +1,7 @@
-#include "helpwindow.h"
+#include "gui/shell/helpwindow.h"
 
 #include "gui/common/commands.h"
-#include "helptext.h"
+#include "core/helptext.h"
 
 #include <QKeyEvent>
 #include <QTextEdit>

@@ -1,4 +1,4 @@
-#include "menubars.h"
+#include "gui/shell/menubars.h"
 
 #include "gui/common/placement.h"
 

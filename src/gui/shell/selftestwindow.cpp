@@ -1,7 +1,7 @@
-#include "selftestwindow.h"
+#include "gui/shell/selftestwindow.h"
 
 #include "gui/common/controls.h"
-#include "version.h"
+#include "core/version.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "updatewindow.h"
+#include "gui/update/updatewindow.h"
 
 #include "core/outsidetext.h"
 #include "core/windowplacement.h"
 #include "gui/common/controls.h"
 #include "gui/common/placement.h"
-#include "manifest.h"
+#include "core/manifest.h"
 #include "platform/services.h"
-#include "version.h"
+#include "core/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "fakeservices.h"
+#include "platform/fake/fakeservices.h"
 
 #include <QDir>
 #include <QPrinter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manualclock.h"
+#include "platform/fake/manualclock.h"
 #include "platform/services.h"
 
 #include <QList>

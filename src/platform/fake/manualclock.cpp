@@ -1,4 +1,4 @@
-#include "manualclock.h"
+#include "platform/fake/manualclock.h"
 
 #include <algorithm>
 

@@ -1,0 +1,48 @@
+# The layers of src/, checked at every build: each file may include only from
+# the folders listed for its own. Run as
+#   cmake -DSOURCE_DIR=<src> -P checklayers.cmake
+# and fails, naming the file and the line, when one reaches where it may not.
+#
+#   core/         core/
+#   platform/     platform/, core/
+#   update/       update/, core/
+#   flash/        flash/, core/, platform/timer.h
+#   gui/common/   gui/common/, flash/, update/, core/, platform/ (not services.h)
+#   gui/<window>/ gui/<window>/, and what gui/common/ may include
+#   app/          everything
+cmake_minimum_required(VERSION 3.25)
+
+set(gui_may "gui/common/|flash/|update/|core/|platform/")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(failures "")
+foreach(source IN LISTS sources)
+    if(source MATCHES "^app/")
+        continue()
+    elseif(source MATCHES "^core/")
+        set(allowed "core/")
+    elseif(source MATCHES "^platform/")
+        set(allowed "platform/|core/")
+    elseif(source MATCHES "^update/")
+        set(allowed "update/|core/")
+    elseif(source MATCHES "^flash/")
+        set(allowed "flash/|core/|platform/timer\\.h")
+    elseif(source MATCHES "^(gui/[^/]+/)")
+        set(allowed "${CMAKE_MATCH_1}|${gui_may}")
+    else()
+        list(APPEND failures "${source}: a file outside the layers")
+        continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+        # A window reaches the system through what it is handed, never the
+        # services themselves.
+        if(NOT included MATCHES "^(${allowed})" OR (source MATCHES "^gui/" AND included MATCHES "^platform/(services|qt|fake/)"))
+            list(APPEND failures "${source}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(failures)
+    list(JOIN failures "\n  " shown)
+    message(FATAL_ERROR "Includes that cross the layers:\n  ${shown}")
+endif()
