@@ -120,11 +120,13 @@ int main(int argc, char* argv[]) {
     std::printf("screen=%dx%d band=%dx%d iterations=%d phrase_chars=%d\n", screen.width(), screen.height(),
                 bandRect.width(), bandRect.height(), iterations, int(texts.first().size()));
 
-    for (const char* size : {"Normal", "Up One", "Down One"}) {
+    const std::pair<FontSize, const char*> sizes[] = {
+        {FontSize::Normal, "Normal"}, {FontSize::UpOne, "Up One"}, {FontSize::DownOne, "Down One"}};
+    for (const auto& [fontSize, size] : sizes) {
         TextLook look;
-        look.fontSize = QString::fromLatin1(size);
+        look.size = fontSize;
         look.bold = true;
-        const int pixels = OverlayLayout::pointSize(OverlayLayout::fontStep(look.fontSize, scale));
+        const int pixels = OverlayLayout::pointSize(OverlayLayout::fontStep(look.size, scale));
 
         // As the band draws a phrase: a fresh image, cleared, painted.
         const auto paint = [&](const QString& text) {

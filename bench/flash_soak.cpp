@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
     settings.close();
 
     {
-        App app;
+        App app(os);
         app.start();
         app.controlWindow()->setupButton()->click();
         app.setupWindow()->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();

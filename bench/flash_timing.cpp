@@ -8,6 +8,7 @@
 #include "gui/overlay/overlayband.h"
 #include "gui/setup/setupwindow.h"
 #include "core/phrasefile.h"
+#include "platform/qtservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +69,8 @@ int main(int argc, char* argv[]) {
                        .toUtf8());
     settings.close();
 
-    App app;
+    platform::QtServices os;
+    App app(os);
     app.start();
     emit app.setupWindow()->done();
     Stamper stamper;

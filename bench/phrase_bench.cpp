@@ -16,6 +16,8 @@
 
 #include "gui/phrases/phraseeditor.h"
 #include "core/phrasefile.h"
+#include "core/phrasestore.h"
+#include "platform/qtservices.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -234,14 +236,17 @@ int openWindow(int argc, char* argv[], const QString& configDir) {
     QApplication::setQuitOnLastWindowClosed(false);
     const qint64 appReady = sinceStart.nsecsElapsed();
 
+    platform::QtServices os;
+    const PhraseStore store(os.folders().preferencesFolder());
     // Without a store file the window would open on the built-in list.
-    if (!QFileInfo(PhraseEditor::storeFilePath()).isFile())
-        return fail(QStringLiteral("no store file at %1").arg(PhraseEditor::storeFilePath()));
+    if (!QFileInfo(store.path()).isFile())
+        return fail(QStringLiteral("no store file at %1").arg(store.path()));
 
     QElapsedTimer timer;
     timer.start();
-    auto* window = new PhraseEditor;
-    window->load();
+    // As the program opens it: the store read, the window made on its table.
+    const PhraseStore::Loaded loaded = store.load();
+    auto* window = new PhraseEditor(loaded.table, store, os.dialogs(), os.folders().documentsFolder());
     const qint64 created = timer.nsecsElapsed();
     window->show();
     const qint64 shown = timer.nsecsElapsed();

@@ -4,6 +4,7 @@
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
+#include "gui/common/phrasemessages.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
@@ -45,7 +46,7 @@ void bringToFront(QWidget* window) {
 
 } // namespace
 
-App::App() {
+App::App(platform::Services& os) : m_os(os) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::writeSettings);
 }
 
@@ -62,17 +63,18 @@ App::~App() {
     delete m_band;
 }
 
-QString App::settingsFilePath() {
-    return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
+QString App::settingsFilePath() const {
+    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
 }
 
 void App::start() {
     m_started = true;
-    platform::Services& os = platform::services();
+    platform::Services& os = m_os;
+    m_store = PhraseStore(os.folders().preferencesFolder());
     installMenus();
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
-    m_settings = settled(readSettingsFile(settingsFilePath()));
+    m_settings = settle(readSettingsFile(settingsFilePath()));
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
@@ -80,11 +82,13 @@ void App::start() {
         [this]() -> const PhraseTable* { return m_editor ? &m_editor->table() : nullptr; });
     settingsEdited(m_settings);
 
-    // The run takes the phrase table from the store file; the editor is made
+    // The run takes the phrase table from the store; the editor is made
     // when it is opened. This stays ahead of the control window: an empty
     // table is told about, and its editor shown, before anything else of the
     // program appears.
-    m_cycle->setPhrases(PhraseEditor::readStore(nullptr));
+    const PhraseStore::Loaded loaded = m_store.load();
+    PhraseMessages::tellLoaded(m_store, loaded, os.dialogs(), nullptr);
+    m_cycle->setPhrases(loaded.table);
     PhraseEditor* emptyTableEditor = nullptr;
     if (m_cycle->phrases().isEmpty()) {
         createSetupWindow(m_settings.windowLeft);
@@ -94,7 +98,7 @@ void App::start() {
         placeWindow(emptyTableEditor, kEditorPlace.x(), kEditorPlace.y());
     }
 
-    m_control = new ControlWindow;
+    m_control = new ControlWindow(os.keyState(), [&os](QObject* parent) { return os.createTimer(parent); });
     giveMainBar(m_control);
     // The saved place is the content area's top-left corner. Where the title
     // bar could not be reached there (a monitor since unplugged, a hand-edited
@@ -136,13 +140,19 @@ void App::start() {
     connect(
         m_control, &ControlWindow::firstPainting, this,
         [this] { QTimer::singleShot(0, this, &App::finishStart); }, Qt::SingleShotConnection);
-    QTimer::singleShot(kFinishStartAtTheLatest, this, &App::finishStart);
+    m_finishStartTimer = os.createTimer(this);
+    m_finishStartTimer->setObjectName(QStringLiteral("finishStartTimer"));
+    m_finishStartTimer->setPeriod(kFinishStartAtTheLatest);
+    connect(m_finishStartTimer, &platform::Timer::action, this, &App::finishStart);
+    m_finishStartTimer->setMode(platform::Timer::Mode::Single);
     m_control->show();
 }
 
 void App::finishStart() {
     if (m_band || !m_started || m_quitting)
         return;
+    if (m_finishStartTimer)
+        m_finishStartTimer->setMode(platform::Timer::Mode::Off);
     createBand();
     connect(m_cycle, &FlashCycle::showText, m_band, &OverlayBand::showText);
     connect(m_cycle, &FlashCycle::hideText, m_band, &OverlayBand::hideText);
@@ -165,7 +175,7 @@ int App::controlLeft() const {
 }
 
 void App::createSetupWindow(int besideLeft) {
-    m_setup = new SetupWindow(m_settings);
+    m_setup = new SetupWindow(m_settings, m_os.desktop(), m_os.dialogs());
     giveMainBar(m_setup);
     moveOutOfSight(m_setup, besideLeft + kSetupOffset);
     connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
@@ -187,19 +197,20 @@ SetupWindow* App::setupWindow() {
 }
 
 void App::createBand() {
-    platform::Services& os = platform::services();
-    const QRect usable = os.screen().mainUsableGeometry();
-    m_band = new OverlayBand(os.screen().translucentWindows(), usable.size());
+    const QRect usable = m_os.screen().mainUsableGeometry();
+    m_band = new OverlayBand(m_os.screen().translucentWindows(), usable.size());
     // The band lies on the main screen, wherever that sits on the desktop.
     if (!m_band->create(OverlayLayout::bandGeometry(usable)))
-        os.dialogs().message(nullptr, tr("Can't create overlay window!"));
+        m_os.dialogs().message(nullptr, tr("Can't create overlay window!"));
 }
 
 PhraseEditor* App::phraseEditor() {
     if (!m_editor) {
-        m_editor = new PhraseEditor;
+        // Read again: the file may have changed since the run took its table.
+        const PhraseStore::Loaded loaded = m_store.load();
+        PhraseMessages::tellLoaded(m_store, loaded, m_os.dialogs(), nullptr);
+        m_editor = new PhraseEditor(loaded.table, m_store, m_os.dialogs(), m_os.folders().documentsFolder());
         giveMainBar(m_editor);
-        m_editor->load();
         connect(m_editor, &PhraseEditor::tableHandedOver, m_cycle, &FlashCycle::setPhrases);
     }
     return m_editor;
@@ -231,7 +242,7 @@ void App::installMenus() {
     });
     addCommand(QStringLiteral("HelpAbout"), [this] {
         if (!m_about) {
-            m_about = new AboutBox;
+            m_about = new AboutBox(m_os.desktop());
             giveMainBar(m_about);
         }
         bringToFront(m_about);
@@ -299,7 +310,8 @@ void App::checkForUpdates() {
         }
         m_update = new UpdateWindow(
             std::move(request),
-            {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
+            {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))},
+            m_os.dialogs(), m_os.desktop(), m_os.screen());
         giveMainBar(m_update);
         m_update->open();
         // Modal while it waits: its menus offer only Edit until it is gone.
@@ -326,14 +338,14 @@ void App::printHelp() {
     // The help window is made for its text when it is not open.
     const QPointer<HelpWindow> help = m_help ? m_help.data() : createHelpWindow();
     QString why;
-    if (!parts::printHelp(asking, *help->document(), platform::services().dialogs(), &why))
+    if (!parts::printHelp(asking, *help->document(), m_os.dialogs(), &why))
         partMissing(tr("Printing"), why);
     if (help)
         help->close();
 }
 
 void App::partMissing(const QString& what, const QString& why) {
-    platform::services().dialogs().message(
+    m_os.dialogs().message(
         QApplication::activeWindow(),
         tr("%1 is not available: a part of Glimmora is missing or damaged. Please install Glimmora again.\n\n%2")
             .arg(what, why));
@@ -348,7 +360,7 @@ void App::quitForSystem() {
     // Nobody may be at the screen to answer a message: whatever goes wrong
     // while saving is told on standard error, and the quit goes on. A dialog
     // still open (a file dialog, say) is closed with the other windows.
-    platform::services().dialogs().setUnattended(true);
+    m_os.dialogs().setUnattended(true);
     quitAnyway();
 }
 
@@ -384,7 +396,7 @@ void App::settingsEdited(Settings settings) {
     settings.windowLeft = m_settings.windowLeft;
     m_settings = settings;
     m_cycle->setTimes(settings.partATime, settings.partBTime, settings.period);
-    m_cycle->setMode(settings.selectionMode());
+    m_cycle->setMode(settings.mode);
 }
 
 void App::writeSettings() {
@@ -394,7 +406,7 @@ void App::writeSettings() {
     m_settingsWritten = true;
     const QString path = settingsFilePath();
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
-        platform::services().dialogs().message(
+        m_os.dialogs().message(
             nullptr,
             tr("The settings could not be saved to \"%1\": %2")
                 .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500), error));

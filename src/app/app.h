@@ -6,6 +6,7 @@
 #include "gui/shell/helpwindow.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
+#include "core/phrasestore.h"
 #include "core/settings.h"
 
 #include <QList>
@@ -20,14 +21,19 @@ class MenuBarActions;
 class OverlayBand;
 class QMenuBar;
 class SetupWindow;
+namespace platform {
+class Services;
+class Timer;
+}
 
 // The application: creates the run and the windows and connects them, owns
 // the settings between start-up and quit, and the order of both. The
 // platform's application object (QApplication) is created by main() before it.
+// Everything it and its windows ask of the operating system goes through `os`.
 class App final : public QObject {
     Q_OBJECT
 public:
-    App();
+    explicit App(platform::Services& os);
     ~App() override;
 
     // Start-up, in order: the menus and their commands, the settings, the
@@ -53,7 +59,7 @@ public:
     // Brings the control window to the front, as another start of the program asks.
     void bringForward();
 
-    // The phrase editor, created (and its table read) when there is none.
+    // The phrase editor, created on the table read from the store when there is none.
     PhraseEditor* phraseEditor();
     PhraseEditor* existingPhraseEditor() const { return m_editor; }
 
@@ -78,7 +84,8 @@ public:
     const Settings& settings() const { return m_settings; }
 
     // The settings file in the Preferences folder.
-    static QString settingsFilePath();
+    QString settingsFilePath() const;
+    const PhraseStore& phraseStore() const { return m_store; }
 
 private:
     void installMenus();
@@ -105,7 +112,10 @@ private:
     // Writes the settings file; once, however the program quits.
     void writeSettings();
 
+    platform::Services& m_os;
+    PhraseStore m_store{QString()}; // in the Preferences folder, once started
     Settings m_settings;
+    platform::Timer* m_finishStartTimer = nullptr;
     bool m_started = false;
     bool m_settingsWritten = false;
     FlashCycle* m_cycle = nullptr;

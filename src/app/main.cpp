@@ -1,7 +1,7 @@
 #include "app/app.h"
 #include "gui/common/deferrediconstyle.h"
 #include "platform/quitsignals.h"
-#include "platform/services.h"
+#include "platform/qtservices.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -47,13 +47,14 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
     // One program for one set of files: a second start brings the first forward.
-    platform::SingleInstance instance(platform::services().folders().preferencesFolder());
+    platform::QtServices os;
+    platform::SingleInstance instance(os.folders().preferencesFolder());
     if (!instance.claim()) {
         std::fputs("Glimmora is already running; its control window was brought to the front.\n", stderr);
         return 0;
     }
 
-    App app;
+    App app(os);
     app.start();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app, &App::bringForward);
     // Asked to end by the system: the usual quit, which saves what is held.

@@ -1,7 +1,5 @@
 #include "core/overlaylayout.h"
 
-#include "core/settings.h"
-
 namespace OverlayLayout {
 
 int scaleForWidth(int usableWidth) {
@@ -26,11 +24,18 @@ double baselineFromTop(int bandHeight, int usableHeight) {
     return bandHeight - baselineAboveBottom(usableHeight);
 }
 
-int fontStep(const QString& fontSizeBoxText, int scale) {
-    for (const FontSizeKeyword& size : kFontSizes)
-        if (isKeyword(fontSizeBoxText, size.shown))
-            return scale + size.offset;
-    return 0;
+int fontStep(std::optional<FontSize> size, int scale) {
+    if (!size)
+        return 0;
+    switch (*size) {
+    case FontSize::Normal:
+        return scale;
+    case FontSize::UpOne:
+        return scale + 1;
+    case FontSize::DownOne:
+        return scale - 1;
+    }
+    return scale;
 }
 
 int pointSize(int step) {

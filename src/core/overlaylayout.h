@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/settings.h"
+
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 // Where the overlay band sits and how a phrase is laid out on it. All in
 // screen pixels; kept free of widgets so that the maths can be tested alone.
@@ -33,9 +37,9 @@ double baselineAboveBottom(int usableHeight);
 // The same baseline in the band's own top-down coordinates.
 double baselineFromTop(int bandHeight, int usableHeight);
 
-// The font-size step for the text of the font size box ("Normal", "Up One",
-// "Down One", compared ignoring case); 0 for any other text.
-int fontStep(const QString& fontSizeBoxText, int scale);
+// The font-size step for a font size: the screen's step `scale`, one more or
+// one less; 0 for none (a text of the font size box that names no size).
+int fontStep(std::optional<FontSize> size, int scale);
 
 // Text size in points for a font-size step.
 int pointSize(int step);

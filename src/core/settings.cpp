@@ -63,13 +63,6 @@ int directiveNumber(const QString& field) {
     return int(std::min<qint64>(value, std::numeric_limits<int>::max()));
 }
 
-int fontSizeIndex(QStringView stored) {
-    for (size_t i = 0; i < kFontSizes.size(); ++i)
-        if (isKeyword(stored, kFontSizes[i].stored))
-            return int(i);
-    return -1;
-}
-
 int leastPeriod(int partATime, int partBTime) {
     return partATime + partBTime + kClearAfterPartB;
 }
@@ -99,6 +92,50 @@ struct DirectiveRule {
 
 void keepAsRead(Settings&) {}
 
+// The keywords of the texts, as the file spells them.
+constexpr QLatin1StringView kRandom("Random");
+constexpr QLatin1StringView kStepThrough("StepThrough");
+constexpr QLatin1StringView kTrue("True");
+constexpr QLatin1StringView kFalse("False");
+struct FontSizeKeyword {
+    FontSize size;
+    QLatin1StringView keyword;
+};
+constexpr FontSizeKeyword kFontSizes[] = {
+    {FontSize::Normal, QLatin1StringView("Normal")},
+    {FontSize::UpOne, QLatin1StringView("UpOne")},
+    {FontSize::DownOne, QLatin1StringView("DownOne")},
+};
+
+// The font size a text names, ignoring case; none for any other text.
+std::optional<FontSize> fontSizeNamed(QStringView text) {
+    for (const FontSizeKeyword& k : kFontSizes)
+        if (isKeyword(text, k.keyword))
+            return k.size;
+    return std::nullopt;
+}
+
+QString keywordOf(FontSize size) {
+    for (const FontSizeKeyword& k : kFontSizes)
+        if (k.size == size)
+            return k.keyword;
+    return kFontSizes[0].keyword;
+}
+
+// Red, green and blue from "r,g,b", each brought into 0 to 255; a missing one is 0.
+QColor colorOf(const QString& text) {
+    int rgb[3] = {};
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(directiveNumber(directiveField(text, i + 1)), 0, 255);
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+// The text as read when there is one and `stillSays` it, else `spelled`.
+QString asReadOr(const std::optional<QString>& asRead, bool (*stillSays)(const QString&, const Settings&),
+                 const Settings& s, QString spelled) {
+    return asRead && stillSays(*asRead, s) ? *asRead : spelled;
+}
+
 const DirectiveRule kRules[] = {
     {QLatin1StringView("Window1Position"), QLatin1StringView("70,10"),
      [](Settings& s, const QString& v) {
@@ -122,32 +159,59 @@ const DirectiveRule kRules[] = {
          s = withPeriodRule(s);
      },
      [](const Settings& s) { return number(s.period); }},
+    // Any mode but Random is Step Through; only Random keeps its spelling.
     {QLatin1StringView("RandomSeqMode"), QLatin1StringView("Random"),
-     [](Settings& s, const QString& v) { s.mode = directiveField(v, 1); },
-     [](Settings& s) {
-         if (s.selectionMode() == SelectionMode::StepThrough)
-             s.mode = QStringLiteral("StepThrough");
+     [](Settings& s, const QString& v) {
+         s.asRead.mode = directiveField(v, 1);
+         s.mode = isKeyword(*s.asRead.mode, kRandom) ? SelectionMode::Random : SelectionMode::StepThrough;
      },
-     [](const Settings& s) { return s.mode; }},
+     keepAsRead,
+     [](const Settings& s) {
+         const bool random = s.mode == SelectionMode::Random;
+         return asReadOr(
+             s.asRead.mode, [](const QString& t, const Settings& s) {
+                 return s.mode == SelectionMode::Random && isKeyword(t, kRandom);
+             },
+             s, random ? kRandom : kStepThrough);
+     }},
     {QLatin1StringView("RGBcolor"), QLatin1StringView("0,0,0"),
-     [](Settings& s, const QString& v) { s.color = v; }, keepAsRead,
-     [](const Settings& s) { return s.color; }},
+     [](Settings& s, const QString& v) {
+         s.asRead.color = v;
+         s.color = colorOf(v);
+     },
+     keepAsRead,
+     [](const Settings& s) {
+         return asReadOr(
+             s.asRead.color, [](const QString& t, const Settings& s) { return colorOf(t) == s.color; }, s,
+             QStringLiteral("%1,%2,%3").arg(s.color.red()).arg(s.color.green()).arg(s.color.blue()));
+     }},
+    // Anything but True is not bold; only True keeps its spelling.
     {QLatin1StringView("MyFontBold"), QLatin1StringView("True"),
-     [](Settings& s, const QString& v) { s.bold = directiveField(v, 1); },
-     [](Settings& s) {
-         if (!s.isBold())
-             s.bold = QStringLiteral("False");
+     [](Settings& s, const QString& v) {
+         s.asRead.bold = directiveField(v, 1);
+         s.bold = isKeyword(*s.asRead.bold, kTrue);
      },
-     [](const Settings& s) { return s.bold; }},
+     keepAsRead,
+     [](const Settings& s) {
+         return asReadOr(
+             s.asRead.bold, [](const QString& t, const Settings& s) { return s.bold && isKeyword(t, kTrue); }, s,
+             s.bold ? kTrue : kFalse);
+     }},
+    // A text that names no size is the first size, and keeps its spelling as
+    // the first size does; the other two are written in their own.
     {QLatin1StringView("MyFontSize"), QLatin1StringView("Normal"),
-     [](Settings& s, const QString& v) { s.fontSize = v; },
-     [](Settings& s) {
-         // The first step is what the font size box starts with: choosing
-         // another one stores it in its own spelling.
-         if (const int i = fontSizeIndex(s.fontSize); i > 0)
-             s.fontSize = kFontSizes[size_t(i)].stored;
+     [](Settings& s, const QString& v) {
+         s.asRead.fontSize = v;
+         s.fontSize = fontSizeNamed(v).value_or(FontSize::Normal);
      },
-     [](const Settings& s) { return s.fontSize; }},
+     keepAsRead,
+     [](const Settings& s) {
+         return asReadOr(
+             s.asRead.fontSize, [](const QString& t, const Settings& s) {
+                 return s.fontSize == FontSize::Normal && fontSizeNamed(t).value_or(FontSize::Normal) == FontSize::Normal;
+             },
+             s, keywordOf(s.fontSize));
+     }},
 };
 
 } // namespace
@@ -159,19 +223,11 @@ Settings Settings::defaults() {
     return s;
 }
 
-SelectionMode Settings::selectionMode() const {
-    return isKeyword(mode, QLatin1StringView("Random")) ? SelectionMode::Random : SelectionMode::StepThrough;
-}
-
-bool Settings::isBold() const {
-    return isKeyword(bold, QLatin1StringView("True"));
-}
-
-std::array<int, 3> Settings::rgb() const {
-    std::array<int, 3> out{};
-    for (int i = 0; i < 3; ++i)
-        out[size_t(i)] = std::clamp(directiveNumber(directiveField(color, i + 1)), 0, 255);
-    return out;
+Settings emptySettings() {
+    Settings s;
+    for (const DirectiveRule& rule : kRules)
+        rule.read(s, QString());
+    return s;
 }
 
 void applyDirectives(const QList<Directive>& directives, Settings& settings) {
@@ -192,7 +248,7 @@ QByteArray serializeSettings(const Settings& settings) {
     return out.toUtf8();
 }
 
-Settings settled(Settings settings) {
+Settings settle(Settings settings) {
     for (const DirectiveRule& rule : kRules)
         rule.settle(settings);
     return settings;
@@ -207,7 +263,7 @@ Settings readSettingsFile(const QString& path) {
     QByteArray bytes;
     if (path.isEmpty() || !readWholeFile(path, bytes).isEmpty())
         return Settings::defaults();
-    Settings settings;
+    Settings settings = emptySettings();
     applyDirectives(parseDirectives(bytes), settings);
     return settings;
 }

@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
 
-#include <array>
+#include <optional>
 
 // Whether a text is a keyword, ignoring case ("random" is "Random").
 bool isKeyword(QStringView text, QLatin1StringView keyword);
@@ -31,22 +32,11 @@ QString directiveField(const QString& text, int n);
 // is clamped to the nearest 32-bit value.
 int directiveNumber(const QString& field);
 
+// How the run picks the next phrase.
 enum class SelectionMode { Random, StepThrough };
 
-// The font-size steps: as stored in the file, as the setup window shows them,
-// and how many text size steps each adds to the screen's own.
-struct FontSizeKeyword {
-    QLatin1StringView stored;
-    QLatin1StringView shown;
-    int offset;
-};
-inline constexpr std::array<FontSizeKeyword, 3> kFontSizes{{
-    {QLatin1StringView("Normal"), QLatin1StringView("Normal"), 0},
-    {QLatin1StringView("UpOne"), QLatin1StringView("Up One"), 1},
-    {QLatin1StringView("DownOne"), QLatin1StringView("Down One"), -1},
-}};
-// The index in kFontSizes of a stored keyword (ignoring case), -1 for any other text.
-int fontSizeIndex(QStringView stored);
+// The size of the flashed text: the screen's own text size step, one up, or one down.
+enum class FontSize { Normal, UpOne, DownOne };
 
 // The ranges of the three times, in milliseconds, and the rule between them:
 // the period between Part A displays is never shorter than Part A's time plus
@@ -58,26 +48,36 @@ inline constexpr int kLongestPeriod = 30000;
 inline constexpr int kClearAfterPartB = 3000;
 int leastPeriod(int partATime, int partBTime);
 
-// Everything the settings file "glimmora3.txt" holds. Texts are kept as read
-// (keywords are compared ignoring case) and written back as held.
+// Everything the settings file "glimmora3.txt" holds, as the program works
+// with it. The file's texts are read into these values once (keywords
+// ignoring case), and written back from them.
 struct Settings {
     int windowTop = 0; // the control window's content area, screen pixels
     int windowLeft = 0;
     int partATime = 0; // ms Part A stays on screen
     int partBTime = 0; // ms Part B stays on screen
     int period = 0;    // ms from one Part A to the next
-    QString mode;      // "Random" or "StepThrough"
-    QString color;     // "r,g,b", each 0 to 255
-    QString bold;      // "True" or "False"
-    QString fontSize;  // "Normal", "UpOne" or "DownOne"
+    SelectionMode mode = SelectionMode::Random;
+    QColor color{0, 0, 0};
+    bool bold = true;
+    FontSize fontSize = FontSize::Normal;
+
+    // The texts of the last four directives as the file spelled them. Each
+    // is written back as it was read as long as it still reads as the value
+    // held ("random" stays "random", a colour "300,0,0" stays so while the
+    // colour is red); a value changed since is written in the file's own
+    // spelling. None for a directive that was not read.
+    struct Spelling {
+        std::optional<QString> mode;
+        std::optional<QString> color;
+        std::optional<QString> bold;
+        std::optional<QString> fontSize;
+        friend bool operator==(const Spelling&, const Spelling&) = default;
+    };
+    Spelling asRead;
 
     // The values of a first start, when there is no file to read.
     static Settings defaults();
-
-    SelectionMode selectionMode() const;
-    bool isBold() const;
-    // Red, green and blue, each brought into 0 to 255.
-    std::array<int, 3> rgb() const;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -87,21 +87,23 @@ struct Settings {
 // the file keeps what `settings` held.
 void applyDirectives(const QList<Directive>& directives, Settings& settings);
 
+// The settings a file without a single directive gives: every directive
+// read as an empty text (times 0, Step Through, not bold).
+Settings emptySettings();
+
 // The eight lines of the file, in their fixed order, each ending in LF.
 QByteArray serializeSettings(const Settings& settings);
 
 // The settings as the program works with them: each time brought into its
-// range, the period rule applied, and any mode but "Random" (ignoring case)
-// taken as "StepThrough", any bold but "True" as "False", a font size that
-// names another step than the first in its own spelling.
-Settings settled(Settings settings);
+// range, and the period rule applied.
+Settings settle(Settings settings);
 
 // The period rule after one of the times changed: the period is raised to
 // the least it may be, never lowered.
 Settings withPeriodRule(Settings settings);
 
 // Reads the settings file: the defaults when there is no file that can be
-// read, else the directives it holds over zero values.
+// read, else the directives it holds over emptySettings().
 Settings readSettingsFile(const QString& path);
 
 // Replaces the settings file with the eight lines; an empty text or the reason it failed.

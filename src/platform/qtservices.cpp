@@ -238,19 +238,4 @@ Timer* QtServices::createTimer(QObject* parent) {
     return new QtTimer(parent);
 }
 
-namespace {
-Services* g_installed = nullptr;
-}
-
-Services& services() {
-    if (g_installed)
-        return *g_installed;
-    static QtServices real;
-    return real;
-}
-
-void installServices(Services* s) {
-    g_installed = s;
-}
-
 } // namespace platform

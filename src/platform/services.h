@@ -11,8 +11,9 @@ class QObject;
 
 namespace platform {
 
-// Everything the program asks of the operating system. Code outside this
-// folder reaches the OS only through here; tests install a fake.
+// Everything the program asks of the operating system. main() makes the real
+// ones and hands them to the application, which hands each window what it
+// needs; tests hand it the fakes instead.
 class Services {
 public:
     virtual ~Services() = default;
@@ -24,11 +25,5 @@ public:
     virtual Screen& screen() = 0;
     virtual Folders& folders() = 0;
 };
-
-// The services in use: the real ones unless others were installed.
-Services& services();
-
-// Installs other services (not owned); nullptr goes back to the real ones.
-void installServices(Services* services);
 
 } // namespace platform

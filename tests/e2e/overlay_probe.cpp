@@ -4,6 +4,7 @@
 // whether showing it took the focus from the control window.
 #include "app/app.h"
 #include "gui/overlay/overlayband.h"
+#include "platform/qtservices.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -14,7 +15,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     QApplication::setQuitOnLastWindowClosed(false);
-    App app;
+    platform::QtServices os;
+    App app(os);
     app.start();
     const QString text = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("Ljubljana");
     bool shown = false;

@@ -2,15 +2,17 @@
 
 #include "gui/common/controls.h"
 #include "gui/common/placement.h"
-#include "platform/services.h"
+#include "platform/keystate.h"
+#include "platform/timer.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
-ControlWindow::ControlWindow()
+ControlWindow::ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_keys(keys) {
     setObjectName(QStringLiteral("controlWindow"));
     setWindowTitle(tr("Glimmora"));
     setFixedSize(kWidth, kHeight);
@@ -33,14 +35,13 @@ ControlWindow::ControlWindow()
     connect(m_pause, &QPushButton::clicked, this, &ControlWindow::pausePressed);
     connect(m_setup, &QPushButton::clicked, this, &ControlWindow::setupRequested);
 
-    platform::Services& os = platform::services();
-    m_keyPoll = os.createTimer(this);
+    m_keyPoll = makeTimer(this);
     m_keyPoll->setObjectName(QStringLiteral("keyPollTimer"));
     m_keyPoll->setPeriod(kKeyPollPeriod);
     // Off until a run begins: a program at rest is not woken 20 times a second.
     connect(m_keyPoll, &platform::Timer::action, this, &ControlWindow::pollKey);
 
-    m_pauseLock = os.createTimer(this);
+    m_pauseLock = makeTimer(this);
     m_pauseLock->setObjectName(QStringLiteral("pauseLockTimer"));
     m_pauseLock->setPeriod(kPauseLock);
     connect(m_pauseLock, &platform::Timer::action, this, [this] { m_pause->setEnabled(true); });
@@ -53,7 +54,7 @@ void ControlWindow::showRunState(RunState state) {
     // on once, when the run begins, so that pausing does not restart its wait.
     if (state == RunState::Stopped) {
         m_keyPoll->setMode(platform::Timer::Mode::Off);
-        platform::services().keyState().rest();
+        m_keys.rest();
     } else if (before == RunState::Stopped)
         m_keyPoll->setMode(platform::Timer::Mode::Multiple);
     switch (state) {
@@ -105,7 +106,7 @@ void ControlWindow::pausePressed() {
 
 void ControlWindow::pollKey() {
     // The poll runs only during a run; the state is checked all the same.
-    if (m_state != RunState::Stopped && platform::services().keyState().downArrowHeld())
+    if (m_state != RunState::Stopped && m_keys.downArrowHeld())
         m_pause->click();
 }
 

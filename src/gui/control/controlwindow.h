@@ -9,6 +9,7 @@
 
 class QPushButton;
 namespace platform {
+class KeyState;
 class Timer;
 }
 
@@ -27,7 +28,8 @@ public:
     static constexpr int kKeyPollPeriod = 50;
     static constexpr int kPauseLock = 1000;
 
-    ControlWindow();
+    // The down-arrow key is read through `keys`; its timers come from `makeTimer`.
+    ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer);
 
     // Shows the run's state on the buttons.
     void showRunState(RunState state);
@@ -67,6 +69,7 @@ private:
     void pausePressed();
     void pollKey();
 
+    platform::KeyState& m_keys;
     QPushButton* m_run = nullptr;
     QPushButton* m_pause = nullptr;
     QPushButton* m_setup = nullptr;

@@ -6,7 +6,7 @@
 #include <QTextLayout>
 
 QRect paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look, const BandCanvas& canvas) {
-    const int step = OverlayLayout::fontStep(look.fontSize, canvas.scale);
+    const int step = OverlayLayout::fontStep(look.size, canvas.scale);
     const int size = OverlayLayout::pointSize(step);
     const QString text = OverlayLayout::textToDraw(phrase);
     if (text.isEmpty() || size <= 0 || canvas.width <= 0)

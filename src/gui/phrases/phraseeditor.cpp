@@ -1,16 +1,14 @@
 #include "gui/phrases/phraseeditor.h"
 
 #include "core/builtinphrases.h"
+#include "core/phrasefile.h"
 #include "gui/common/controls.h"
+#include "gui/common/phrasemessages.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
-#include "core/outsidetext.h"
-#include "core/phrasefile.h"
-#include "platform/services.h"
+#include "platform/dialogs.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +18,8 @@ namespace {
 
 constexpr int kMaxPartLength = 50;
 
-// A file's path as a message shows it: characters that would disguise it
-// (a right-to-left override, say) written out, and a very long one cut.
 QString shownPath(const QString& path) {
-    return OutsideText::visibleText(QDir::toNativeSeparators(path), 500);
+    return PhraseMessages::shownPath(path);
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
@@ -36,9 +32,10 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
 
 } // namespace
 
-PhraseEditor::PhraseEditor()
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+PhraseEditor::PhraseEditor(const PhraseTable& table, const PhraseStore& store, platform::Dialogs& dialogs,
+                           const QString& documentsFolder)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_store(store), m_dialogs(dialogs), m_documents(documentsFolder) {
     setObjectName(QStringLiteral("phraseEditor"));
     setWindowTitle(tr("Flash Text Maintenance"));
     setFixedSize(kWidth, kHeight);
@@ -87,6 +84,15 @@ PhraseEditor::PhraseEditor()
     connect(builtIn, &QPushButton::clicked, this, &PhraseEditor::useDefaultList);
     connect(load, &QPushButton::clicked, this, &PhraseEditor::loadFile);
     connect(save, &QPushButton::clicked, this, &PhraseEditor::saveFile);
+
+    m_model->setRows(table);
+    showCount();
+    // From here on, any change of the table is one to save.
+    const auto changed = [this] { m_changed = true; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
 }
 
 PhraseEditor::~PhraseEditor() {
@@ -110,64 +116,6 @@ void PhraseEditor::setUpView() {
     m_view->setSortingEnabled(false);
 }
 
-PhraseTable PhraseEditor::readStore(QWidget* parent) {
-    const QString path = storeFilePath();
-    PhraseTable rows;
-    const QFileInfo info(path);
-    // A link that leads nowhere is the user's, not a missing file: it is not
-    // replaced by the built-in list either.
-    if (info.exists() || info.isSymLink()) {
-        QString error;
-        qsizetype cutLines = 0;
-        if (!PhraseFile::read(path, rows, &error, &cutLines)) {
-            // The file is there but cannot be read: the built-in list serves
-            // meanwhile, and the file is not replaced by it.
-            platform::services().dialogs().message(
-                parent,
-                tr("The phrase table \"%1\" could not be read: %2\nThe built-in list is used for now; the "
-                   "file is not replaced unless you change the table.")
-                    .arg(shownPath(path), error));
-            rows = builtInPhrases();
-        } else if (cutLines > 0) {
-            platform::services().dialogs().message(parent, cutLinesMessage(path, cutLines));
-        }
-    } else {
-        rows = builtInPhrases();
-        if (const QString error = writeStore(rows, parent); !error.isEmpty())
-            platform::services().dialogs().message(parent, saveFailure(error));
-    }
-    rows.sortByPartA();
-    return rows;
-}
-
-QString PhraseEditor::cutLinesMessage(const QString& path, qsizetype lines) {
-    const QString file = shownPath(path);
-    const QString most = formatRowCount(PhraseFile::kMaxPartLength);
-    if (lines == 1)
-        return tr("One line of \"%1\" has a part longer than %2 characters: only its first %2 characters "
-                  "were kept.")
-            .arg(file, most);
-    return tr("%1 lines of \"%2\" have a part longer than %3 characters: only the first %3 characters of "
-              "each part were kept.")
-        .arg(formatRowCount(lines), file, most);
-}
-
-void PhraseEditor::load() {
-    m_model->setRows(readStore(this));
-    showCount();
-    // From here on, any change of the table is one to save.
-    m_changed = false;
-    const auto changed = [this] { m_changed = true; };
-    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
-}
-
-QString PhraseEditor::storeFilePath() {
-    return QDir(platform::services().folders().preferencesFolder()).filePath(QStringLiteral("glimmora4.txt"));
-}
-
 const PhraseTable& PhraseEditor::table() const {
     return m_model->rows();
 }
@@ -180,33 +128,12 @@ void PhraseEditor::showCount() {
     m_count->setText(formatRowCount(rowCount()));
 }
 
-QString PhraseEditor::writeStore(const PhraseTable& rows, QWidget* parent) {
-    const QString path = storeFilePath();
-    // The table must not silently replace a file that held more than it could read.
-    const PhraseFile::KeptCopy kept = PhraseFile::keepCopyIfFuller(path);
-    if (!kept.error.isEmpty())
-        return tr("the old file could not be kept as \"%1\" (%2), so it was not replaced")
-            .arg(shownPath(kept.path), kept.error);
-    if (!kept.path.isEmpty())
-        platform::services().dialogs().message(
-            parent,
-            tr("The phrase file \"%1\" held more than the table could read: lines after an empty line, "
-               "a third column, or text that is not UTF-8. It was kept as \"%2\" before the table was "
-               "saved in its place.")
-                .arg(shownPath(path), shownPath(kept.path)));
-    return PhraseFile::write(path, rows);
-}
-
 QString PhraseEditor::saveStore() {
-    const QString error = writeStore(m_model->rows(), this);
-    if (error.isEmpty())
+    const PhraseStore::Saved saved = m_store.save(m_model->rows());
+    PhraseMessages::tellKeptCopy(m_store, saved, m_dialogs, this);
+    if (saved.ok())
         m_changed = false;
-    return error;
-}
-
-QString PhraseEditor::saveFailure(const QString& reason) {
-    return tr("The phrase table could not be saved to \"%1\": %2")
-        .arg(shownPath(storeFilePath()), reason);
+    return PhraseMessages::saveFailure(m_store.path(), saved);
 }
 
 void PhraseEditor::sortTable() {
@@ -237,7 +164,7 @@ void PhraseEditor::deleteRows() {
 
 void PhraseEditor::clearTable() {
     m_view->commitOpenEditor();
-    if (!platform::services().dialogs().confirm(this, tr("Last chance - I'm going to clear the table!")))
+    if (!m_dialogs.confirm(this, tr("Last chance - I'm going to clear the table!")))
         return;
     m_model->clear();
     m_count->setText(QStringLiteral("0"));
@@ -252,34 +179,29 @@ void PhraseEditor::useDefaultList() {
 
 void PhraseEditor::loadFile() {
     m_view->commitOpenEditor();
-    platform::Services& os = platform::services();
-    const QString path =
-        os.dialogs().openFile(this, tr("Select a Text file"), os.folders().documentsFolder());
+    const QString path = m_dialogs.openFile(this, tr("Select a Text file"), m_documents);
     if (!path.isEmpty()) {
-        PhraseTable rows;
-        QString error;
-        qsizetype cutLines = 0;
-        if (PhraseFile::read(path, rows, &error, &cutLines)) {
-            m_model->setRows(std::move(rows));
+        PhraseStore::Read read = PhraseStore::readFile(path);
+        if (read.error.isEmpty()) {
+            m_model->setRows(std::move(read.table));
             showCount();
-            if (cutLines > 0)
-                os.dialogs().message(this, cutLinesMessage(path, cutLines));
+            if (read.cutLines > 0)
+                m_dialogs.message(this, PhraseMessages::cutLines(path, read.cutLines));
         } else
-            os.dialogs().message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
-                                           .arg(shownPath(path), error));
+            m_dialogs.message(this, tr("The file \"%1\" could not be read: %2\nThe table is unchanged.")
+                                        .arg(shownPath(path), read.error));
     }
     showCount();
 }
 
 void PhraseEditor::saveFile() {
     m_view->commitOpenEditor();
-    platform::Services& os = platform::services();
-    const QString path = os.dialogs().saveFile(this, QString(), os.folders().documentsFolder(), QString());
+    const QString path = m_dialogs.saveFile(this, QString(), m_documents, QString());
     if (path.isEmpty())
         return;
-    const QString error = PhraseFile::write(path, m_model->rows());
+    const QString error = PhraseStore::writeFile(path, m_model->rows());
     if (!error.isEmpty())
-        os.dialogs().message(
+        m_dialogs.message(
             this,
             tr("The table could not be saved to \"%1\": %2").arg(shownPath(path), error));
 }
@@ -288,8 +210,7 @@ bool PhraseEditor::saveOnClose() {
     m_view->commitOpenEditor();
     if (rowCount() == 0) {
         useDefaultList();
-        platform::services().dialogs().message(
-            this, tr("There are no phrases loaded.  I will use the default phrases."));
+        m_dialogs.message(this, tr("There are no phrases loaded.  I will use the default phrases."));
     }
     // Opening and closing the window is no reason to rewrite the file.
     const QString error = m_changed ? saveStore() : QString();
@@ -298,16 +219,15 @@ bool PhraseEditor::saveOnClose() {
         return true;
     // With nobody at the screen (the system ends the program), the window
     // cannot wait for Save File.
-    if (m_keptAfterFailedSave || platform::services().dialogs().unattended()) {
-        platform::services().dialogs().message(this, saveFailure(error) + u'\n' +
-                                                         tr("The changes made to the table are lost."));
+    if (m_keptAfterFailedSave || m_dialogs.unattended()) {
+        m_dialogs.message(this, error + u'\n' + tr("The changes made to the table are lost."));
         return true;
     }
     // The first time, the window stays open, so that the user can keep the
     // table elsewhere with "Save File".
     m_keptAfterFailedSave = true;
-    platform::services().dialogs().message(
-        this, saveFailure(error) + u'\n' +
+    m_dialogs.message(
+        this, error + u'\n' +
                   tr("This window stays open so that you can keep the table with Save File. Closing it again "
                      "discards the changes."));
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "gui/common/defaultbuttons.h"
+#include "core/phrasestore.h"
 #include "core/phrasetable.h"
+#include "gui/common/defaultbuttons.h"
 
 #include <QWidget>
 
@@ -10,37 +11,31 @@ class PhraseView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace platform {
+class Dialogs;
+}
 
 // "Flash Text Maintenance": the phrase table as an editable list. The window
-// is made when it is opened and deleted when it is closed. While it exists
-// its list is the table; closing it saves the table to the store file
-// "glimmora4.txt" when it changed, and hands it over to the run.
+// is made when it is opened, on the table it is handed, and deleted when it
+// is closed. While it exists its list is the table; closing it saves the
+// table to the store when it changed, and hands it over.
 class PhraseEditor final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 622;
     static constexpr int kHeight = 385;
 
-    PhraseEditor();
+    // `table` as the store holds it; Load File and Save File start in
+    // `documentsFolder`; messages and file dialogs go through `dialogs`.
+    PhraseEditor(const PhraseTable& table, const PhraseStore& store, platform::Dialogs& dialogs,
+                 const QString& documentsFolder);
     ~PhraseEditor() override;
-
-    // The table in the store file, sorted by Part A: what the run flashes
-    // while no editor is open. The first time, when there is no store file
-    // yet, the built-in list, which is then written as one. What goes wrong
-    // is told in a message over `parent`.
-    static PhraseTable readStore(QWidget* parent);
-
-    // Fills the list from the store file, as readStore() reads it.
-    void load();
 
     const PhraseTable& table() const;
     int rowCount() const;
     PhraseTableModel* model() const { return m_model; }
     PhraseView* view() const { return m_view; }
     QPushButton* defaultButton() const { return m_defaults.current(); }
-
-    // The store file in the Preferences folder.
-    static QString storeFilePath();
 
 signals:
     // The table as the window closes, for the run to take its phrases from.
@@ -53,14 +48,9 @@ protected:
 private:
     void setUpView();
     bool saveOnClose();
-    // Writes rows to the store file, keeping the old file first when it held
-    // more than the table; an empty text or the reason it failed.
-    static QString writeStore(const PhraseTable& rows, QWidget* parent);
-    // The same for the table in the list, which is then no longer changed.
+    // Saves the table in the list to the store; an empty text, or what to
+    // tell the user about the failure.
     QString saveStore();
-    static QString saveFailure(const QString& reason);
-    // Says that `lines` lines of the file at path had a part cut.
-    static QString cutLinesMessage(const QString& path, qsizetype lines);
     void showCount();
     void sortTable();
     void addRow();
@@ -70,6 +60,9 @@ private:
     void loadFile();
     void saveFile();
 
+    const PhraseStore& m_store;
+    platform::Dialogs& m_dialogs;
+    const QString m_documents;
     PhraseTableModel* m_model = nullptr;
     PhraseView* m_view = nullptr;
     QLabel* m_count = nullptr;

@@ -2,7 +2,8 @@
 
 #include "core/addresses.h"
 #include "gui/common/controls.h"
-#include "platform/services.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,6 +17,17 @@
 #include <QUrl>
 
 namespace {
+
+// The font size box's items, in order.
+struct FontSizeItem {
+    FontSize size;
+    const char* text;
+};
+constexpr FontSizeItem kFontSizeItems[] = {
+    {FontSize::Normal, QT_TRANSLATE_NOOP("SetupWindow", "Normal")},
+    {FontSize::UpOne, QT_TRANSLATE_NOOP("SetupWindow", "Up One")},
+    {FontSize::DownOne, QT_TRANSLATE_NOOP("SetupWindow", "Down One")},
+};
 
 // A label showing a slider's time, in bold Arial, or the usual font where
 // there is no Arial.
@@ -48,8 +60,9 @@ QString secondsLabel(int milliseconds) {
     return QString::number(qRound(milliseconds / 1000.0)) + QStringLiteral(" sec");
 }
 
-SetupWindow::SetupWindow(const Settings& settings)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings) {
+SetupWindow::SetupWindow(const Settings& settings, platform::Desktop& desktop, platform::Dialogs& dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dialogs(dialogs),
+      m_settings(settings) {
     setObjectName(QStringLiteral("setupWindow"));
     setWindowTitle(tr("Glimmora Setup"));
     setFixedSize(kWidth, kHeight);
@@ -93,8 +106,8 @@ SetupWindow::SetupWindow(const Settings& settings)
     m_fontSize->setGeometry(226, 319, 88, 20);
     m_fontSize->setEditable(true);
     m_fontSize->setInsertPolicy(QComboBox::NoInsert);
-    for (const FontSizeKeyword& size : kFontSizes)
-        m_fontSize->addItem(size.shown);
+    for (const FontSizeItem& item : kFontSizeItems)
+        m_fontSize->addItem(tr(item.text), QVariant::fromValue(int(item.size)));
     auto* modes = new QGroupBox(tr("Selection Mode"), this);
     modes->setObjectName(QStringLiteral("modeGroup"));
     modes->setGeometry(19, 351, 196, 94);
@@ -119,22 +132,21 @@ SetupWindow::SetupWindow(const Settings& settings)
     m_partB->setValue(m_settings.partBTime);
     m_period->setValue(m_settings.period);
     showTimes();
-    (m_settings.selectionMode() == SelectionMode::Random ? m_random : m_stepThrough)->setChecked(true);
-    const TextLook initial = lookOf(m_settings);
-    m_bold->setChecked(initial.bold);
-    m_fontSize->setCurrentIndex(m_fontSize->findText(initial.fontSize, Qt::MatchExactly));
-    m_color = initial.color;
+    (m_settings.mode == SelectionMode::Random ? m_random : m_stepThrough)->setChecked(true);
+    m_bold->setChecked(m_settings.bold);
+    m_fontSize->setCurrentIndex(m_fontSize->findData(int(m_settings.fontSize)));
+    m_color = m_settings.color;
     showColor();
 
     connect(m_partA, &QSlider::valueChanged, this, [this](int v) { timeChanged(&Settings::partATime, v); });
     connect(m_period, &QSlider::valueChanged, this, [this](int v) { timeChanged(&Settings::period, v); });
     connect(m_partB, &QSlider::valueChanged, this, [this](int v) { timeChanged(&Settings::partBTime, v); });
     connect(order, &QPushButton::clicked, this,
-            [] { platform::services().desktop().openUrl(QUrl(QStringLiteral(GLIMMORA_ORDER_URL))); });
+            [&desktop] { desktop.openUrl(QUrl(QStringLiteral(GLIMMORA_ORDER_URL))); });
     connect(color, &QPushButton::clicked, this, &SetupWindow::chooseColor);
     connect(doneButton, &QPushButton::clicked, this, &SetupWindow::done);
     connect(m_bold, &QCheckBox::toggled, this, [this](bool on) {
-        m_settings.bold = on ? QStringLiteral("True") : QStringLiteral("False");
+        m_settings.bold = on;
         report(true);
     });
     connect(m_fontSize, &QComboBox::currentIndexChanged, this, &SetupWindow::fontSizeChanged);
@@ -142,19 +154,24 @@ SetupWindow::SetupWindow(const Settings& settings)
     connect(m_random, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        m_settings.mode = QStringLiteral("Random");
+        m_settings.mode = SelectionMode::Random;
         report(false);
     });
     connect(m_stepThrough, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        m_settings.mode = QStringLiteral("StepThrough");
+        m_settings.mode = SelectionMode::StepThrough;
         report(false);
     });
 }
 
 TextLook SetupWindow::look() const {
-    return TextLook{m_fontSize->currentText(), m_bold->isChecked(), m_color};
+    // A size typed in counts as the item it names, whatever its case.
+    const int item = m_fontSize->findText(m_fontSize->currentText(), Qt::MatchFixedString);
+    std::optional<FontSize> size;
+    if (item >= 0)
+        size = FontSize(m_fontSize->itemData(item).toInt());
+    return TextLook{size, m_bold->isChecked(), m_color};
 }
 
 void SetupWindow::timeChanged(int Settings::*field, int milliseconds) {
@@ -177,17 +194,17 @@ void SetupWindow::fontSizeChanged() {
     // A text typed into the box that is none of its items leaves the setting
     // as it was; the band draws what the box shows all the same.
     const int item = m_fontSize->findText(m_fontSize->currentText(), Qt::MatchExactly);
-    if (item >= 0 && item < int(kFontSizes.size()))
-        m_settings.fontSize = kFontSizes[size_t(item)].stored;
+    if (item >= 0)
+        m_settings.fontSize = FontSize(m_fontSize->itemData(item).toInt());
     report(true);
     m_focusSink->setFocus();
 }
 
 void SetupWindow::chooseColor() {
-    if (const auto chosen = platform::services().dialogs().pickColor(this, m_color, tr("Select a Color")))
+    if (const auto chosen = m_dialogs.pickColor(this, m_color, tr("Select a Color")))
         m_color = *chosen;
     showColor();
-    m_settings.color = QStringLiteral("%1,%2,%3").arg(m_color.red()).arg(m_color.green()).arg(m_color.blue());
+    m_settings.color = m_color;
     report(true);
 }
 

@@ -13,6 +13,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+namespace platform {
+class Desktop;
+class Dialogs;
+}
 
 // "Glimmora Setup": the three flash times, font size, bold, text colour and
 // selection mode. It shows the settings it was given and reports every change
@@ -24,8 +28,9 @@ public:
     static constexpr int kWidth = 335;
     static constexpr int kHeight = 465;
 
-    // `settings` as the program works with them (see settled()).
-    explicit SetupWindow(const Settings& settings);
+    // `settings` as the program works with them (see settle()). The order
+    // page opens through `desktop`, the colour picker through `dialogs`.
+    SetupWindow(const Settings& settings, platform::Desktop& desktop, platform::Dialogs& dialogs);
 
     const Settings& settings() const { return m_settings; }
     // The look of the flashed text: the font size box's text, Bold, the colour.
@@ -53,6 +58,7 @@ private:
     void showColor();
     void report(bool lookToo);
 
+    platform::Dialogs& m_dialogs;
     Settings m_settings;
     QColor m_color;
     QSlider* m_partA = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/addresses.h"
 #include "gui/common/controls.h"
-#include "platform/services.h"
+#include "platform/desktop.h"
 #include "core/version.h"
 
 #include <QKeyEvent>
@@ -10,15 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace {
-
-void open(const char* address) {
-    platform::services().desktop().openUrl(QUrl(QString::fromUtf8(address)));
-}
-
-} // namespace
-
-AboutBox::AboutBox()
+AboutBox::AboutBox(platform::Desktop& desktop)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("aboutBox"));
@@ -47,8 +39,10 @@ AboutBox::AboutBox()
     useArial(version, 12);
     fitSideBySide(versionTitle, version, kWidth);
 
-    connect(mail, &QPushButton::clicked, this, [] { open(GLIMMORA_MAIL_URL); });
-    connect(website, &QPushButton::clicked, this, [] { open(GLIMMORA_WEBSITE_URL); });
+    connect(mail, &QPushButton::clicked, this,
+            [&desktop] { desktop.openUrl(QUrl(QStringLiteral(GLIMMORA_MAIL_URL))); });
+    connect(website, &QPushButton::clicked, this,
+            [&desktop] { desktop.openUrl(QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))); });
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {

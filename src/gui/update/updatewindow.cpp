@@ -5,7 +5,9 @@
 #include "gui/common/controls.h"
 #include "gui/common/placement.h"
 #include "core/manifest.h"
-#include "platform/services.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
 #include "core/version.h"
 
 #include <QApplication>
@@ -17,10 +19,11 @@
 
 #include <algorithm>
 
-UpdateWindow::UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses)
+UpdateWindow::UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses,
+                           platform::Dialogs& dialogs, platform::Desktop& desktop, platform::Screen& screen)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      m_request(std::move(request)), m_addresses(std::move(addresses)) {
+      m_dialogs(dialogs), m_desktop(desktop), m_screen(screen), m_request(std::move(request)), m_addresses(std::move(addresses)) {
     setObjectName(QStringLiteral("updateWindow"));
     setWindowTitle(tr("Update"));
     setFixedSize(kWidth, kHeight);
@@ -57,7 +60,7 @@ void UpdateWindow::open(const QWidget* from) {
 }
 
 void UpdateWindow::placeOver(const QWidget* from) {
-    platform::Screen& screen = platform::services().screen();
+    platform::Screen& screen = m_screen;
     QRect area = screen.mainUsableGeometry();
     QPoint centre = area.center();
     if (from && from != this && from->isVisible()) {
@@ -93,7 +96,7 @@ void UpdateWindow::received(const QString& body) {
         m_label->setText(tr("This version is current."));
         m_label->repaint();
         if (!m_automatic)
-            platform::services().dialogs().message(
+            m_dialogs.message(
                 this, tr("You are using the current version. No update is available."));
         close();
         return;
@@ -106,20 +109,19 @@ void UpdateWindow::received(const QString& body) {
 }
 
 void UpdateWindow::askUpgrade(const QString& version, const QString& description, bool free) {
-    platform::Services& os = platform::services();
     platform::Dialogs::Alert alert;
     alert.title = tr("New version available!");
     alert.message = Manifest::upgradeMessage(version, appVersion().shortText, free);
     alert.explanation = description;
     alert.alternateCaption = tr("Go to Website");
-    switch (os.dialogs().alert(this, alert)) {
+    switch (m_dialogs.alert(this, alert)) {
     case platform::Dialogs::AlertButton::Action:
         // Always our own download page: nothing the manifest says is opened.
-        os.desktop().openUrl(m_addresses.download);
+        m_desktop.openUrl(m_addresses.download);
         close();
         break;
     case platform::Dialogs::AlertButton::Alternate:
-        os.desktop().openUrl(m_addresses.website);
+        m_desktop.openUrl(m_addresses.website);
         break;
     case platform::Dialogs::AlertButton::Cancel:
         close();
@@ -128,9 +130,8 @@ void UpdateWindow::askUpgrade(const QString& version, const QString& description
 }
 
 void UpdateWindow::failed(int code) {
-    platform::Services& os = platform::services();
-    os.desktop().beep();
-    os.dialogs().message(this, tr("There was a communication error with the website. Please try again later. "
+    m_desktop.beep();
+    m_dialogs.message(this, tr("There was a communication error with the website. Please try again later. "
                                   "(Code: %1)")
                                    .arg(code));
     close();

@@ -11,6 +11,11 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+namespace platform {
+class Desktop;
+class Dialogs;
+class Screen;
+}
 
 // "Update": asks the web site whether another version is published, and
 // offers it. Modal while it is up; Cancel, Escape or its close box end the
@@ -24,12 +29,15 @@ public:
     static constexpr int kShownVersionChars = 40;
     static constexpr int kShownDescriptionChars = 2000;
 
-    // The window sends `request` (and owns it from here on).
+    // The window sends `request` (and owns it from here on). It tells and
+    // asks through `dialogs`, opens addresses through `desktop` and finds
+    // its place on `screen`.
     struct Addresses {
         QUrl download; // opened by OK in the new-version dialog
         QUrl website;  // opened by "Go to Website"
     };
-    UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses);
+    UpdateWindow(std::unique_ptr<ManifestRequest> request, Addresses addresses, platform::Dialogs& dialogs,
+                 platform::Desktop& desktop, platform::Screen& screen);
 
     // With an automatic check, a current version is not announced in a message box.
     bool automaticCheck() const { return m_automatic; }
@@ -51,6 +59,9 @@ private:
     void askUpgrade(const QString& version, const QString& description, bool free);
     void placeOver(const QWidget* from);
 
+    platform::Dialogs& m_dialogs;
+    platform::Desktop& m_desktop;
+    platform::Screen& m_screen;
     std::unique_ptr<ManifestRequest> m_request;
     Addresses m_addresses;
     QLabel* m_label = nullptr;

@@ -64,11 +64,8 @@ QString FakeFolders::preferencesFolder() {
 FakeServices::FakeServices() {
     fakeFolders.preferences = scratch.filePath(QStringLiteral("Preferences"));
     fakeFolders.documents = scratch.filePath(QStringLiteral("Documents"));
-    installServices(this);
 }
 
-FakeServices::~FakeServices() {
-    installServices(nullptr);
-}
+FakeServices::~FakeServices() = default;
 
 } // namespace platform

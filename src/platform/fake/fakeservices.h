@@ -87,8 +87,7 @@ public:
     QString documents;
 };
 
-// All fakes together, with the manual clock for the timers. Installs itself
-// for its lifetime.
+// All fakes together, with the manual clock for the timers.
 class FakeServices final : public Services {
 public:
     FakeServices();
