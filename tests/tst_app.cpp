@@ -65,6 +65,7 @@ private slots:
     void startUpShowsOnlyTheControlWindowAtItsPlace();
     void bandComesAfterTheFirstFrameAndSetupWhenNeeded();
     void quittingBeforeTheFirstFrameMakesNothingMore();
+    void bandIsMadeHalfASecondAfterStartAtTheLatest();
     void controlWindowLayout();
     void controlWindowInitialStates();
     void controlWindowTimers();
@@ -113,7 +114,7 @@ void TestApp::cleanup() {
 
 void TestApp::startUp(QSize usable) {
     m_os->fakeScreen.size = usable;
-    m_app = std::make_unique<App>();
+    m_app = std::make_unique<App>(*m_os);
     m_app->start();
 }
 
@@ -144,7 +145,7 @@ void TestApp::writePreferencesFile(const QString& name, const QByteArray& conten
 }
 
 QByteArray TestApp::storeFile() const {
-    QFile store(PhraseEditor::storeFilePath());
+    QFile store(m_app->phraseStore().path());
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
 
@@ -167,7 +168,7 @@ void TestApp::startUpFollowsTheScreenWithDefaultsAndBuiltInPhrases() {
     QCOMPARE(band->geometry(), OverlayLayout::bandGeometry(QRect(QPoint(0, 0), usable)));
     // No settings file: the defaults.
     const Settings& s = m_app->settings();
-    QCOMPARE(s.mode, QStringLiteral("Random"));
+    QCOMPARE(s.mode, SelectionMode::Random);
     QCOMPARE(s.partATime, 5000);
     QCOMPARE(s.partBTime, 2000);
     QCOMPARE(s.period, 10000);
@@ -224,9 +225,9 @@ std::pair<bool, bool> madeAfterFirstFrame() {
 
 void TestApp::bandComesAfterTheFirstFrameAndSetupWhenNeeded() {
     Settings saved = Settings::defaults();
-    saved.color = QStringLiteral("200,30,40");
-    saved.bold = QStringLiteral("False");
-    saved.fontSize = QStringLiteral("UpOne");
+    saved.color = QColor(200, 30, 40);
+    saved.bold = false;
+    saved.fontSize = FontSize::UpOne;
     writePreferencesFile(QStringLiteral("glimmora3.txt"), serializeSettings(saved));
     startUp();
     QSignalSpy painting(control(), &ControlWindow::firstPainting);
@@ -238,9 +239,9 @@ void TestApp::bandComesAfterTheFirstFrameAndSetupWhenNeeded() {
     const TextLook look = m_app->band()->look();
     QCOMPARE(look.color, QColor(200, 30, 40));
     QVERIFY(!look.bold);
-    QCOMPARE(look.fontSize, QStringLiteral("Up One"));
+    QCOMPARE(look.size, FontSize::UpOne);
     // The setup window only when asked for: out of sight, showing that look.
-    QTest::qWait(600); // past the latest moment of the rest of start-up
+    m_os->clock.advance(600); // past the latest moment of the rest of start-up
     QCOMPARE(madeAfterFirstFrame(), std::pair(true, false));
     QVERIFY(!m_app->setupWindow()->isVisible());
     QCOMPARE(m_app->setupWindow()->look(), look);
@@ -251,8 +252,19 @@ void TestApp::bandComesAfterTheFirstFrameAndSetupWhenNeeded() {
 void TestApp::quittingBeforeTheFirstFrameMakesNothingMore() {
     startUp();
     QVERIFY(m_app->quit());
-    QTest::qWait(600); // past the latest moment they would have been made
+    m_os->clock.advance(600); // past the latest moment they would have been made
+    QCoreApplication::processEvents();
     QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
+}
+
+void TestApp::bandIsMadeHalfASecondAfterStartAtTheLatest() {
+    // A start whose control window is not drawn (hidden, minimised): no
+    // event is handled here, so no first frame comes.
+    startUp();
+    m_os->clock.advance(499);
+    QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
+    m_os->clock.advance(1);
+    QCOMPARE(madeAfterFirstFrame(), std::pair(true, false));
 }
 
 void TestApp::controlWindowLayout() {
@@ -373,8 +385,9 @@ void TestApp::controlWindowOpensWhereItCanBeReached() {
     placed = at.topLeft();
     // The setup window opens beside it, and the place it took is what is saved at quit.
     QCOMPARE(m_app->setupWindow()->x(), placed.x() + 20);
+    const QString settingsFile = m_app->settingsFilePath();
     m_app.reset();
-    const Settings written = readSettingsFile(App::settingsFilePath());
+    const Settings written = readSettingsFile(settingsFile);
     QCOMPARE(QPoint(written.windowLeft, written.windowTop), placed);
 }
 
@@ -561,7 +574,7 @@ void TestApp::systemQuitWithAFailingSaveAsksNothing() {
     PhraseEditor* editor = m_app->phraseEditor();
     QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
     // The store file cannot be written: a folder has taken its name.
-    const QString store = PhraseEditor::storeFilePath();
+    const QString store = m_app->phraseStore().path();
     QVERIFY(QFile::remove(store));
     QVERIFY(QDir().mkpath(store));
     QTimer::singleShot(0, m_app.get(), &App::quitForSystem);

@@ -414,7 +414,7 @@ void TestFlash::startApp(const PhraseTable& table, const QByteArray& settings) {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(settings);
     }
-    m_app = std::make_unique<App>();
+    m_app = std::make_unique<App>(*m_os);
     m_app->start();
     OverlayBand* band = m_app->band();
     connect(m_app->cycle(), &FlashCycle::showText, this,

@@ -2,6 +2,7 @@
 #include "core/builtinphrases.h"
 #include "flash/flashcycle.h"
 #include "gui/common/editcommands.h"
+#include "gui/common/phrasemessages.h"
 #include "gui/control/controlwindow.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/phrases/phrasetablemodel.h"
@@ -127,7 +128,7 @@ private slots:
     void selectAllSelectsEveryRow();
 
 private:
-    // A new phrase editor with its table read, as the program opens one; its
+    // A new phrase editor on the table read from the store, as the program opens one; its
     // controls in m_ui, its hand-overs in m_handedOver. Null when a control is missing.
     PhraseEditor* open();
     // The table the editor handed over last.
@@ -139,6 +140,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<PhraseStore> m_store;
     QList<QPointer<PhraseEditor>> m_editors;
     std::unique_ptr<QSignalSpy> m_handedOver;
     Controls m_ui;
@@ -162,15 +164,19 @@ void TestPhrases::cleanup() {
     for (const QPointer<PhraseEditor>& e : std::as_const(m_editors))
         delete e.data();
     m_editors.clear();
+    m_store.reset();
     m_os.reset();
     m_dir.reset();
 }
 
 PhraseEditor* TestPhrases::open() {
-    auto* e = new PhraseEditor;
+    if (!m_store)
+        m_store = std::make_unique<PhraseStore>(m_prefs);
+    const PhraseStore::Loaded loaded = m_store->load();
+    PhraseMessages::tellLoaded(*m_store, loaded, m_os->fakeDialogs, nullptr);
+    auto* e = new PhraseEditor(loaded.table, *m_store, m_os->fakeDialogs, m_docs);
     m_editors.append(e);
     m_handedOver = std::make_unique<QSignalSpy>(e, &PhraseEditor::tableHandedOver);
-    e->load();
     return m_ui.find(e) ? e : nullptr;
 }
 
@@ -616,7 +622,7 @@ void TestPhrases::unreadableStoreFileIsNotReplaced() {
 }
 
 void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
-    App app;
+    App app(*m_os);
     app.start();
     PhraseEditor* e = app.phraseEditor();
     QVERIFY(e);
@@ -635,7 +641,7 @@ void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
 
 void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow() {
     writeStore({});
-    App app;
+    App app(*m_os);
     app.start();
     PhraseEditor* e = app.existingPhraseEditor();
     QVERIFY(e);

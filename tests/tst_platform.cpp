@@ -32,7 +32,6 @@ private slots:
     void timersFireInTimeOrderAndHandlersSeeTheirOwnMoment();
     void handlerMayStartAnotherTimerDueInTheSameAdvance();
     void timerDeletedWhileArmedIsForgotten();
-    void fakeServicesInstallThemselves();
     void realTimerFiresOnceAndStops();
     void realTimersChainFromTheScheduleNotFromTheHandler();
     void realRepeatingTimerKeepsItsSchedule();
@@ -158,17 +157,6 @@ void TestPlatform::timerDeletedWhileArmedIsForgotten() {
     delete t;
     clock.advance(100); // must not touch the deleted timer
     QCOMPARE(clock.now(), 100);
-}
-
-void TestPlatform::fakeServicesInstallThemselves() {
-    platform::Services* real = &platform::services();
-    {
-        platform::FakeServices fake;
-        QCOMPARE(&platform::services(), &fake);
-        fake.fakeKeyState.held = true;
-        QVERIFY(platform::services().keyState().downArrowHeld());
-    }
-    QCOMPARE(&platform::services(), real);
 }
 
 void TestPlatform::realTimerFiresOnceAndStops() {

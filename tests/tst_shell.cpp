@@ -58,11 +58,11 @@ template <typename T = QWidget> T* child(const QObject* parent, const QString& n
 }
 
 // A new window of the shell by the name the tests give it.
-std::unique_ptr<QWidget> makeWindow(const QString& kind) {
+std::unique_ptr<QWidget> makeWindow(const QString& kind, platform::Desktop& desktop) {
     if (kind == QLatin1String("help"))
         return std::make_unique<HelpWindow>();
     if (kind == QLatin1String("about"))
-        return std::make_unique<AboutBox>();
+        return std::make_unique<AboutBox>(desktop);
     if (kind == QLatin1String("selfTest"))
         return std::make_unique<SelfTestWindow>();
     return nullptr;
@@ -218,7 +218,7 @@ private:
 
 void TestShell::startApp() {
     m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
-    m_app = std::make_unique<App>();
+    m_app = std::make_unique<App>(*m_os);
     m_app->start();
 }
 
@@ -249,7 +249,7 @@ QString TestShell::print(const QString& text, const QString& stamp, bool userPri
     m_os->fakeDialogs.printToPdf = pdf;
     m_os->fakeDialogs.printAnswers = {userPrints};
     QPrinter printer(QPrinter::HighResolution);
-    if (!platform::services().dialogs().print(nullptr, printer))
+    if (!m_os->dialogs().print(nullptr, printer))
         return QString();
     QTextDocument document;
     document.setPlainText(text);
@@ -323,7 +323,7 @@ void TestShell::windows() {
     QFETCH(QString, objectName);
     QFETCH(QString, title);
     QFETCH(QSize, size);
-    const std::unique_ptr<QWidget> w = makeWindow(kind);
+    const std::unique_ptr<QWidget> w = makeWindow(kind, m_os->fakeDesktop);
     QCOMPARE(w->objectName(), objectName);
     QCOMPARE(w->windowTitle(), title);
     QCOMPARE(w->size(), size);
@@ -350,7 +350,7 @@ void TestShell::escapeClosesTheWindow_data() {
 void TestShell::escapeClosesTheWindow() {
     QFETCH(QString, kind);
     QFETCH(QString, focus);
-    QPointer<QWidget> w = makeWindow(kind).release();
+    QPointer<QWidget> w = makeWindow(kind, m_os->fakeDesktop).release();
     const auto closeAnyway = qScopeGuard([&w] { delete w.data(); });
     bringForward(w);
     auto* focused = child(w, focus);
@@ -566,7 +566,7 @@ void TestShell::labels() {
     QFETCH(int, alignment);
     QFETCH(int, arialSize);
     QFETCH(bool, bold);
-    const std::unique_ptr<QWidget> w = makeWindow(kind);
+    const std::unique_ptr<QWidget> w = makeWindow(kind, m_os->fakeDesktop);
     auto* label = child<QLabel>(w.get(), name);
     QVERIFY(label);
     if (name.startsWith(QLatin1String("version"))) {
@@ -606,7 +606,7 @@ void TestShell::aboutButtons() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
-    AboutBox box;
+    AboutBox box(m_os->fakeDesktop);
     auto* button = child<QPushButton>(&box, name);
     QVERIFY(button);
     QCOMPARE(button->geometry(), geometry);
@@ -617,7 +617,7 @@ void TestShell::aboutButtons() {
 }
 
 void TestShell::aboutButtonsOpenTheirAddressesAndTheBoxStaysOpen() {
-    AboutBox box;
+    AboutBox box(m_os->fakeDesktop);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -815,17 +815,17 @@ void TestShell::widenedWindowsKeepTheirContentInTheMiddle() {
     if (window == QLatin1String("about")) {
         m_app->runCommand(QStringLiteral("HelpAbout"));
         w = m_app->aboutBox();
-        alone = std::make_unique<AboutBox>();
+        alone = std::make_unique<AboutBox>(m_os->fakeDesktop);
     } else if (window == QLatin1String("selfTest")) {
         m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow"));
         w = m_app->selfTestWindow();
         alone = std::make_unique<SelfTestWindow>();
     } else if (window == QLatin1String("setup")) {
         w = m_app->setupWindow();
-        alone = std::make_unique<SetupWindow>(m_app->settings());
+        alone = std::make_unique<SetupWindow>(m_app->settings(), m_os->fakeDesktop, m_os->fakeDialogs);
     } else {
         w = m_app->controlWindow();
-        alone = std::make_unique<ControlWindow>();
+        alone = std::make_unique<ControlWindow>(m_os->fakeKeyState, [this](QObject* parent) { return m_os->createTimer(parent); });
     }
     QVERIFY(w);
     const int bar = menuBarHeight(w);

@@ -566,7 +566,7 @@ void TestUpdate::hostileServers() {
     // The real cap, and a short time-out standing in for the real one.
     auto check = std::make_unique<UpdateCheck>(m_server->url());
     check->setTimeout(1500);
-    m_window = new UpdateWindow(std::move(check), {});
+    m_window = new UpdateWindow(std::move(check), {}, m_os->fakeDialogs, m_os->fakeDesktop, m_os->fakeScreen);
     m_window->open();
     QVERIFY(waitUntilClosed(15000));
     QCOMPARE(m_os->fakeDesktop.beeps, 1);
@@ -597,7 +597,7 @@ void TestUpdate::runGoesOnWhileTheRequestHangs() {
     // working while an answer is awaited.
     QTemporaryDir prefs;
     m_os->fakeFolders.preferences = prefs.path();
-    App app;
+    App app(*m_os);
     app.start();
     QTest::mouseClick(app.controlWindow()->setupButton(), Qt::LeftButton);
     QTest::mouseClick(app.setupWindow()->findChild<QPushButton*>(QStringLiteral("doneButton")),
@@ -617,7 +617,9 @@ void TestUpdate::runGoesOnWhileTheRequestHangs() {
 
 void TestUpdate::openWindow(bool automatic) {
     m_window = new UpdateWindow(
-        std::make_unique<UpdateCheck>(m_server->url()), {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))});
+        std::make_unique<UpdateCheck>(m_server->url()),
+        {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))}, m_os->fakeDialogs,
+        m_os->fakeDesktop, m_os->fakeScreen);
     m_window->setAutomaticCheck(automatic);
     m_window->open();
 }
@@ -812,7 +814,8 @@ void TestUpdate::failuresBeepAndTell() {
     QFETCH(int, code);
     m_server->reply(reply, "404 Not Found");
     if (refuse) {
-        m_window = new UpdateWindow(std::make_unique<UpdateCheck>(refusedUrl()), {});
+        m_window = new UpdateWindow(std::make_unique<UpdateCheck>(refusedUrl()), {}, m_os->fakeDialogs, m_os->fakeDesktop,
+                                    m_os->fakeScreen);
         m_window->open();
     } else {
         openWindow();
@@ -896,7 +899,8 @@ void TestUpdate::opensCentredOverItsWindow() {
         QVERIFY(QTest::qWaitForWindowActive(&origin));
     }
     m_server->behave(TestServer::Behaviour::Silent);
-    m_window = new UpdateWindow(std::make_unique<UpdateCheck>(m_server->url()), {});
+    m_window = new UpdateWindow(std::make_unique<UpdateCheck>(m_server->url()), {}, m_os->fakeDialogs, m_os->fakeDesktop,
+                                m_os->fakeScreen);
     m_window->open(from == QLatin1String("given") ? &origin : nullptr);
     const QRect main = m_os->fakeScreen.mainUsableGeometry();
     const QRect placed = m_window->geometry();
@@ -922,7 +926,7 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
     m_os->fakeFolders.preferences = prefs.path();
     m_server->behave(TestServer::Behaviour::Silent);
     qputenv("GLIMMORA_TEST_MANIFEST_URL", m_server->url().toEncoded());
-    App app;
+    App app(*m_os);
     app.start();
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QTest::mouseClick(app.selfTestWindow()->checkButton(), Qt::LeftButton);
@@ -941,7 +945,7 @@ void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
     QTemporaryDir prefs;
     qputenv("GLIMMORA_TEST_MANIFEST_URL", refusedUrl().toEncoded());
     m_os->fakeFolders.preferences = prefs.path();
-    App app;
+    App app(*m_os);
     app.start();
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QPointer<SelfTestWindow> selfTest = app.selfTestWindow();
