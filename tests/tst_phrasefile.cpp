@@ -1,5 +1,6 @@
 #include "core/builtinphrases.h"
 #include "core/phrasefile.h"
+#include "core/phrasestore.h"
 #include "core/savefile.h"
 
 #include <QDir>
@@ -59,6 +60,9 @@ private slots:
     void readRefusesWhatIsNotAFile();
     void readFollowsALinkToAFile();
     void readingStopsPastTheLimitWhileTheFileGrows();
+    void storeLoadSaysWhatItFound_data();
+    void storeLoadSaysWhatItFound();
+    void storeSaveKeepsAFullerFileFirst();
 };
 
 void TestPhraseFile::readingRules_data() {
@@ -433,6 +437,85 @@ void TestPhraseFile::readingStopsPastTheLimitWhileTheFileGrows() {
     QCOMPARE(reason, QStringLiteral("The file is larger than 32 bytes."));
     QVERIFY2(taken <= kLimit, QByteArray::number(taken).constData());
     QVERIFY(growths >= 2); // it did grow while being read
+}
+
+void TestPhraseFile::storeLoadSaysWhatItFound_data() {
+    QTest::addColumn<QByteArray>("file"); // "<none>": there is no store file
+    QTest::addColumn<bool>("firstStart");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<int>("cutLines");
+    QTest::addColumn<PhraseList>("table");
+    PhraseTable sorted = builtInPhrases();
+    sorted.sortByPartA();
+    QTest::newRow("no file: the built-in list, written") << QByteArray("<none>") << true << false << 0
+                                                         << sorted.toList();
+    QTest::newRow("a table, sorted") << QByteArray("b\t2\na\t1\n") << false << false << 0
+                                     << rows({{"a", "1"}, {"b", "2"}});
+    QTest::newRow("an empty file") << QByteArray() << false << false << 0 << PhraseList{};
+    QTest::newRow("not text: the built-in list, the file left alone")
+        << QByteArray("a\0b\tc\n", 7) << false << true << 0 << sorted.toList();
+    QTest::newRow("a part cut") << QByteArray("a\t" + QByteArray(PhraseFile::kMaxPartLength + 5, 'x') + "\n")
+                                << false << false << 1
+                                << PhraseList{Phrase{"a", QString(PhraseFile::kMaxPartLength, u'x')}};
+}
+
+// What the program and the phrase editor are told comes from these results.
+void TestPhraseFile::storeLoadSaysWhatItFound() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, firstStart);
+    QFETCH(bool, readFails);
+    QFETCH(int, cutLines);
+    QFETCH(PhraseList, table);
+    QTemporaryDir dir;
+    const PhraseStore store(dir.path());
+    QCOMPARE(store.path(), dir.filePath(QStringLiteral("glimmora4.txt")));
+    if (file != "<none>") {
+        QFile f(store.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    const PhraseStore::Loaded loaded = store.load();
+    QCOMPARE(loaded.table.toList(), table);
+    QCOMPARE(loaded.firstStart, firstStart);
+    QCOMPARE(!loaded.readError.isEmpty(), readFails);
+    QCOMPARE(loaded.cutLines, qsizetype(cutLines));
+    QVERIFY(loaded.firstSave.ok());
+    // The file afterwards: the built-in list in its own order on a first
+    // start, else as it was.
+    QFile f(store.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), firstStart ? PhraseFile::serialize(builtInPhrases()) : file);
+}
+
+void TestPhraseFile::storeSaveKeepsAFullerFileFirst() {
+    QTemporaryDir dir;
+    const PhraseStore store(dir.path());
+    // A third column: more than a table can hold.
+    const QByteArray fuller("a\t1\textra\n");
+    {
+        QFile f(store.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fuller);
+    }
+    PhraseStore::Saved saved = store.save(PhraseTable(rows({{"b", "2"}})));
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.keptCopy, store.path() + QStringLiteral(".bak"));
+    QFile kept(saved.keptCopy);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fuller);
+    // A table over a table is saved without a copy.
+    saved = store.save(PhraseTable(rows({{"c", "3"}})));
+    QVERIFY(saved.ok());
+    QVERIFY(saved.keptCopy.isEmpty());
+    // Where the store cannot be written (its folder would lie inside a
+    // file), the save says why.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const PhraseStore nowhere(dir.filePath(QStringLiteral("blocker/folder")));
+    saved = nowhere.save(PhraseTable(rows({{"c", "3"}})));
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.writeError.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPhraseFile)
