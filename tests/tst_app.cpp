@@ -12,8 +12,14 @@
 #include "platform/timer.h"
 #include "core/settings.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -67,6 +73,8 @@ private slots:
     void quittingBeforeTheFirstFrameMakesNothingMore();
     void bandIsMadeHalfASecondAfterStartAtTheLatest();
     void controlWindowLayout();
+    void everyWindowShowsItsControlsWhole_data();
+    void everyWindowShowsItsControlsWhole();
     void controlWindowInitialStates();
     void controlWindowTimers();
     void movingTheWindowRecordsItsPosition();
@@ -303,6 +311,82 @@ void TestApp::controlWindowLayout() {
     QCOMPARE(w->setupButton()->nextInFocusChain(), static_cast<QWidget*>(w->pauseButton()));
 }
 
+void TestApp::everyWindowShowsItsControlsWhole_data() {
+    QTest::addColumn<QString>("command"); // the menu command that opens it, or the window's name
+    QTest::newRow("control") << "control";
+    QTest::newRow("setup") << "setup";
+    QTest::newRow("phrase editor") << "PhrasesShow";
+    QTest::newRow("about") << "HelpAbout";
+    QTest::newRow("self test") << "CheckforUpdateCheckNow";
+    QTest::newRow("help") << "HelpShow";
+}
+
+// What a user sees of each window: every control within it, none over
+// another, every caption whole in the font the window uses.
+void TestApp::everyWindowShowsItsControlsWhole() {
+    QFETCH(QString, command);
+    startUp();
+    QWidget* w = nullptr;
+    if (command == QLatin1String("control")) {
+        w = control();
+    } else if (command == QLatin1String("setup")) {
+        w = m_app->setupWindow();
+        w->show();
+    } else {
+        QVERIFY(m_app->runCommand(command));
+        w = QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::topLevelWidgets().last();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != control() && top != m_app->setupWindow() && top->isWindow() &&
+                !qobject_cast<OverlayBand*>(top) && !qobject_cast<QMenu*>(top))
+                w = top;
+    }
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The controls the window placed, not the pieces Qt builds them of
+    // (a combo box's line edit, a scroll area's viewport, the menu bar's buttons).
+    const auto placed = [w](QWidget* c) {
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            if (!qobject_cast<QGroupBox*>(p))
+                return false;
+        return !c->objectName().startsWith(QLatin1String("qt_")) && !qobject_cast<QMenuBar*>(c);
+    };
+    QList<QWidget*> controls;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) ||
+                               qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+                               qobject_cast<QAbstractSlider*>(c) || qobject_cast<QGroupBox*>(c) ||
+                               c->inherits("QAbstractScrollArea");
+        // Beyond the setup window's right edge on purpose: it only takes the focus.
+        if (isControl && placed(c) && c->isVisibleTo(w) && c->objectName() != QLatin1String("focusSink"))
+            controls.append(c);
+    }
+    QVERIFY(!controls.isEmpty());
+    for (QWidget* c : std::as_const(controls)) {
+        const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
+        QVERIFY2(w->rect().contains(inWindow),
+                 qPrintable(QStringLiteral("%1 lies outside its window").arg(c->objectName())));
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(c); l && !l->wordWrap() && !l->text().contains(u'\n'))
+            text = l->text();
+        text.remove(u'&');
+        const qreal room = qobject_cast<QPushButton*>(c) ? c->width() : c->width() + 1;
+        QVERIFY2(QFontMetricsF(c->font()).horizontalAdvance(text) <= room,
+                 qPrintable(QStringLiteral("\"%1\" does not fit in %2 (%3 pixels wide)")
+                                .arg(text, c->objectName())
+                                .arg(c->width())));
+        // Two captions may share a strip of their boxes (the fixed layout has
+        // a title's box reach into the line below); nothing may lie over a
+        // control the user works.
+        for (QWidget* other : std::as_const(controls))
+            if (other != c && other->parentWidget() == c->parentWidget() && !qobject_cast<QGroupBox*>(c) &&
+                !qobject_cast<QGroupBox*>(other) && !(qobject_cast<QLabel*>(c) && qobject_cast<QLabel*>(other)))
+                QVERIFY2(!c->geometry().intersects(other->geometry()),
+                         qPrintable(QStringLiteral("%1 lies over %2").arg(c->objectName(), other->objectName())));
+    }
+}
+
 void TestApp::controlWindowInitialStates() {
     startUp();
     ControlWindow* w = control();
@@ -316,16 +400,17 @@ void TestApp::controlWindowInitialStates() {
 
 void TestApp::controlWindowTimers() {
     startUp();
+    // At rest neither timer runs: nothing wakes the program.
     auto* keyPoll = child<platform::Timer>(control(), "keyPollTimer");
     auto* pauseLock = child<platform::Timer>(control(), "pauseLockTimer");
     QVERIFY(keyPoll && pauseLock);
-    // The key poll waits for a run (see downArrowIsReadOnlyDuringARun).
     QCOMPARE(keyPoll->mode(), Mode::Off);
-    QCOMPARE(keyPoll->period(), 50);
     QCOMPARE(pauseLock->mode(), Mode::Off);
-    QCOMPARE(pauseLock->period(), 1000);
-    // The pause lock enables Pause/Continue again when it fires.
-    pauseLock->setMode(Mode::Single);
+    // Pause/Continue takes one press a second at most.
+    startRun();
+    QTest::mouseClick(control()->pauseButton(), Qt::LeftButton);
+    QCOMPARE(m_app->cycle()->state(), RunState::Paused);
+    QVERIFY(!control()->pauseButton()->isEnabled());
     m_os->clock.advance(999);
     QVERIFY(!control()->pauseButton()->isEnabled());
     m_os->clock.advance(1);
