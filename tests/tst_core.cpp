@@ -88,23 +88,26 @@ void TestCore::bandFollowsTheMainScreen() {
 }
 
 void TestCore::fontSize_data() {
-    QTest::addColumn<QString>("box");
+    // The font size box's size (none: a typed text that names no size) and
+    // the screen's own step: the text size in points.
+    QTest::addColumn<std::optional<FontSize>>("size");
     QTest::addColumn<int>("scale");
     QTest::addColumn<int>("points");
-    QTest::newRow("Normal at 1280") << "Normal" << 3 << 48;
-    QTest::newRow("Up One at 1280") << "Up One" << 3 << 64;
-    QTest::newRow("Down One at 1280") << "Down One" << 3 << 32;
-    QTest::newRow("any case") << "uP oNE" << 5 << 96;
-    QTest::newRow("stored keyword is not a box text") << "UpOne" << 3 << 0;
-    QTest::newRow("empty box") << "" << 3 << 0;
-    QTest::newRow("Down One at scale 0") << "Down One" << 0 << -16;
+    QTest::newRow("Normal at 1280") << std::optional(FontSize::Normal) << 3 << 48;
+    QTest::newRow("Up One at 1280") << std::optional(FontSize::UpOne) << 3 << 64;
+    QTest::newRow("Down One at 1280") << std::optional(FontSize::DownOne) << 3 << 32;
+    QTest::newRow("Up One at 1920") << std::optional(FontSize::UpOne) << 5 << 96;
+    QTest::newRow("no size at 1280") << std::optional<FontSize>() << 3 << 0;
+    QTest::newRow("no size at 1920") << std::optional<FontSize>() << 5 << 0;
+    QTest::newRow("Normal at scale 0") << std::optional(FontSize::Normal) << 0 << 0;
+    QTest::newRow("Down One at scale 0") << std::optional(FontSize::DownOne) << 0 << -16;
 }
 
 void TestCore::fontSize() {
-    QFETCH(QString, box);
+    QFETCH(std::optional<FontSize>, size);
     QFETCH(int, scale);
     QFETCH(int, points);
-    QCOMPARE(pointSize(fontStep(box, scale)), points);
+    QCOMPARE(pointSize(fontStep(size, scale)), points);
 }
 
 void TestCore::textCut_data() {

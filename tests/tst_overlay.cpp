@@ -15,6 +15,24 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+
+// Failed comparisons name the font size.
+char* toString(FontSize size) {
+    switch (size) {
+    case FontSize::Normal:
+        return qstrdup("Normal");
+    case FontSize::UpOne:
+        return qstrdup("UpOne");
+    case FontSize::DownOne:
+        return qstrdup("DownOne");
+    }
+    return qstrdup("?");
+}
+
+char* toString(const std::optional<FontSize>& size) {
+    return size ? toString(*size) : qstrdup("no size");
+}
 
 namespace {
 
@@ -98,12 +116,12 @@ void TestOverlay::cleanup() {
 
 void TestOverlay::makeBand(QSize usable) {
     m_band = std::make_unique<OverlayBand>(m_os->fakeScreen.translucent, usable);
-    m_band->setLook(TextLook{QStringLiteral("Normal"), false, QColor(0, 0, 0)});
+    m_band->setLook(TextLook{FontSize::Normal, false, QColor(0, 0, 0)});
     QVERIFY(m_band->create(OverlayLayout::bandGeometry(QRect(QPoint(0, 0), usable))));
 }
 
 void TestOverlay::startApp() {
-    m_app = std::make_unique<App>();
+    m_app = std::make_unique<App>(*m_os);
     m_app->start();
 }
 
@@ -185,18 +203,26 @@ void TestOverlay::emptyTextDrawsNothing() {
 }
 
 void TestOverlay::sizeAndBoldFollowTheSetupControls_data() {
+    // The text the font size box shows, chosen or typed, and Bold: the size
+    // the band takes (none: it names no size) and the text's height in pixels
+    // on a screen 1280 wide.
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<std::optional<FontSize>>("size");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("Normal") << "Normal" << false << 48;
-    QTest::newRow("Up One") << "Up One" << false << 64;
-    QTest::newRow("Down One bold") << "Down One" << true << 32;
-    QTest::newRow("unknown text draws nothing") << "Huge" << false << 0;
+    QTest::newRow("Normal") << "Normal" << false << std::optional(FontSize::Normal) << 48;
+    QTest::newRow("Up One") << "Up One" << false << std::optional(FontSize::UpOne) << 64;
+    QTest::newRow("Down One bold") << "Down One" << true << std::optional(FontSize::DownOne) << 32;
+    QTest::newRow("typed in any case") << "uP oNE" << false << std::optional(FontSize::UpOne) << 64;
+    QTest::newRow("the file's keyword names no item") << "UpOne" << false << std::optional<FontSize>() << 0;
+    QTest::newRow("unknown text draws nothing") << "Huge" << false << std::optional<FontSize>() << 0;
+    QTest::newRow("empty box draws nothing") << "" << true << std::optional<FontSize>() << 0;
 }
 
 void TestOverlay::sizeAndBoldFollowTheSetupControls() {
     QFETCH(QString, box);
     QFETCH(bool, bold);
+    QFETCH(std::optional<FontSize>, size);
     QFETCH(int, pixels);
     startApp();
     SetupWindow* setup = m_app->setupWindow();
@@ -205,7 +231,8 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls() {
     QVERIFY(boldBox && fontSizeBox);
     boldBox->setChecked(bold);
     fontSizeBox->setCurrentText(box);
-    QCOMPARE(band()->look().fontSize, box);
+    QCOMPARE(fontSizeBox->currentText(), box);
+    QCOMPARE(band()->look().size, size);
     QCOMPARE(band()->look().bold, bold);
     const InkBox text = ink(drawn(QStringLiteral("HHHH")));
     if (pixels == 0) {
@@ -224,7 +251,7 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls() {
 
 void TestOverlay::colourIsTheLookColour() {
     makeBand();
-    band()->setLook(TextLook{QStringLiteral("Normal"), false, QColor(200, 30, 40)});
+    band()->setLook(TextLook{FontSize::Normal, false, QColor(200, 30, 40)});
     const QImage image = drawn(QStringLiteral("HHHH")).convertToFormat(QImage::Format_ARGB32);
     // The middle of a stem of the first H is solid text colour.
     const InkBox text = ink(image);
@@ -293,23 +320,21 @@ void TestOverlay::drawnPartHoldsEveryGlyph_data() {
     // Without a compositor the band is cut to the glyphs found in the part
     // drawn on; a glyph outside it would not show.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("fontSize");
+    QTest::addColumn<FontSize>("fontSize");
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("Latin") << QStringLiteral("Paris") << QStringLiteral("Normal") << 1.0;
+    QTest::newRow("Latin") << QStringLiteral("Paris") << FontSize::Normal << 1.0;
     QTest::newRow("marks stacked above and below")
-        << QString::fromUtf8("A\u0308\u0302\u0301 q\u0327\u0323\u0324") << QStringLiteral("Up One") << 1.0;
-    QTest::newRow("Thai, marks above and below")
-        << QString::fromUtf8("ฏิ์ญู ปุ๊") << QStringLiteral("Up One") << 1.0;
-    QTest::newRow("Arabic") << QString::fromUtf8("القاهرة") << QStringLiteral("Down One") << 1.0;
+        << QString::fromUtf8("A\u0308\u0302\u0301 q\u0327\u0323\u0324") << FontSize::UpOne << 1.0;
+    QTest::newRow("Thai, marks above and below") << QString::fromUtf8("ฏิ์ญู ปุ๊") << FontSize::UpOne << 1.0;
+    QTest::newRow("Arabic") << QString::fromUtf8("القاهرة") << FontSize::DownOne << 1.0;
     QTest::newRow("wider than the band, first line")
-        << QStringLiteral("Llanfairpwllgwyngyll Gogerychwyrndrobwll Wales") << QStringLiteral("Up One")
-        << 1.0;
-    QTest::newRow("twice the scale") << QString::fromUtf8("Åjq ÿ") << QStringLiteral("Normal") << 2.0;
+        << QStringLiteral("Llanfairpwllgwyngyll Gogerychwyrndrobwll Wales") << FontSize::UpOne << 1.0;
+    QTest::newRow("twice the scale") << QString::fromUtf8("Åjq ÿ") << FontSize::Normal << 2.0;
 }
 
 void TestOverlay::drawnPartHoldsEveryGlyph() {
     QFETCH(QString, text);
-    QFETCH(QString, fontSize);
+    QFETCH(FontSize, fontSize);
     QFETCH(qreal, ratio);
     const BandCanvas canvas{1910, 530, 1050, OverlayLayout::scaleForWidth(1920)};
     QImage image(QSize(canvas.width, canvas.height) * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -5,42 +5,122 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
-#include <array>
 #include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
 
-// A failed comparison shows the record as the lines it would be written as.
+// A failed comparison shows the record as the lines it would be written as,
+// and the file's spellings it holds.
 char* toString(const Settings& s) {
-    return qstrdup(serializeSettings(s).replace('\n', "; ").constData());
+    const auto spelled = [](const std::optional<QString>& t) {
+        return t ? QLatin1Char('"') + *t + QLatin1Char('"') : QStringLiteral("none");
+    };
+    const QString asRead = QStringLiteral("as read: %1 %2 %3 %4")
+                               .arg(spelled(s.asRead.mode), spelled(s.asRead.color), spelled(s.asRead.bold),
+                                    spelled(s.asRead.fontSize));
+    const QByteArray text = serializeSettings(s).replace('\n', "; ") + asRead.toUtf8();
+    return qstrdup(text.constData());
+}
+
+QByteArray nameOf(SelectionMode mode) {
+    return mode == SelectionMode::Random ? "Random" : "StepThrough";
+}
+
+QByteArray nameOf(FontSize size) {
+    switch (size) {
+    case FontSize::Normal:
+        return "Normal";
+    case FontSize::UpOne:
+        return "UpOne";
+    case FontSize::DownOne:
+        return "DownOne";
+    }
+    return "?";
+}
+
+char* toString(SelectionMode mode) {
+    return qstrdup(nameOf(mode).constData());
+}
+
+char* toString(FontSize size) {
+    return qstrdup(nameOf(size).constData());
 }
 
 namespace {
 
-// A record with the given times and keywords. Its place and colour are odd
-// values that settling leaves as they are.
-Settings record(int partATime, int partBTime, int period, const QString& mode = QStringLiteral("Random"),
-                const QString& bold = QStringLiteral("True"),
-                const QString& fontSize = QStringLiteral("Normal")) {
-    Settings s;
+// A record with the given times. Its place is an odd value, and its four
+// other settings were read from odd texts: settling leaves all of them as
+// they are.
+Settings record(int partATime, int partBTime, int period) {
+    Settings s = emptySettings();
+    applyDirectives(
+        parseDirectives("#RandomSeqMode foo\n#RGBcolor 300,-5,x\n#MyFontBold yes\n#MyFontSize Huge\n"), s);
     s.windowTop = -40;
     s.windowLeft = 99999;
     s.partATime = partATime;
     s.partBTime = partBTime;
     s.period = period;
-    s.mode = mode;
-    s.color = QStringLiteral("300,-5,x");
-    s.bold = bold;
-    s.fontSize = fontSize;
     return s;
 }
 
 const QByteArray kDefaultLines("#Window1Position 70,10\n#AOnscreenTime 5000\n#BOnScreenTime 2000\n"
                                "#PeriodBetweenFlashes 10000\n#RandomSeqMode Random\n#RGBcolor 0,0,0\n"
                                "#MyFontBold True\n#MyFontSize Normal\n");
+
+// The setting a value of this type is held in: the mode, the colour, bold, the font size.
+QVariant heldLike(const Settings& s, const QVariant& like) {
+    if (like.metaType() == QMetaType::fromType<SelectionMode>())
+        return QVariant::fromValue(s.mode);
+    if (like.metaType() == QMetaType::fromType<QColor>())
+        return s.color;
+    if (like.metaType() == QMetaType::fromType<bool>())
+        return s.bold;
+    if (like.metaType() == QMetaType::fromType<FontSize>())
+        return QVariant::fromValue(s.fontSize);
+    return {};
+}
+
+// Sets the setting a value of this type is held in, as the setup window does.
+void setHeld(Settings& s, const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<SelectionMode>())
+        s.mode = value.value<SelectionMode>();
+    else if (value.metaType() == QMetaType::fromType<QColor>())
+        s.color = value.value<QColor>();
+    else if (value.metaType() == QMetaType::fromType<bool>())
+        s.bold = value.toBool();
+    else if (value.metaType() == QMetaType::fromType<FontSize>())
+        s.fontSize = value.value<FontSize>();
+}
+
+// The held value, for a failure message.
+QString describe(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<SelectionMode>())
+        return QString::fromLatin1(nameOf(value.value<SelectionMode>()));
+    if (value.metaType() == QMetaType::fromType<FontSize>())
+        return QString::fromLatin1(nameOf(value.value<FontSize>()));
+    if (value.metaType() == QMetaType::fromType<QColor>()) {
+        const QColor c = value.value<QColor>();
+        return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+    }
+    return value.toString();
+}
+
+// The line of the file's text that sets `name` ("#Name value"); empty when none does.
+QByteArray lineOf(const QByteArray& file, const QByteArray& name) {
+    for (const QByteArray& line : file.split('\n'))
+        if (line.startsWith(QByteArray('#' + name + ' ')))
+            return line;
+    return {};
+}
+
+QByteArray fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 } // namespace
 
@@ -57,12 +137,13 @@ private slots:
     void rewrittenInFixedOrder();
     void readSettingsFile_data();
     void readSettingsFile();
-    void settled_data();
-    void settled();
+    void emptyFileIsWrittenBackInFull();
+    void settle_data();
+    void settle();
+    void keywordsReadAndWrittenBack_data();
+    void keywordsReadAndWrittenBack();
     void periodRule_data();
     void periodRule();
-    void colourComponents_data();
-    void colourComponents();
     void readWholeFile_data();
     void readWholeFile();
     void readLimitIsNamedInTheReason();
@@ -122,24 +203,24 @@ void TestSettings::numbers() {
 }
 
 void TestSettings::fields_data() {
+    // Read over a file without a single directive: 0, Step Through, black.
     QTest::addColumn<QString>("directives");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("aTime");
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("color");
-    QTest::newRow("lower-case name") << "#window1position 120,30" << 120 << 30 << 0 << ""
-                                     << "";
-    QTest::newRow("one field") << "#Window1Position 120" << 120 << 0 << 0 << ""
-                               << "";
-    QTest::newRow("mode field 1 only") << "#RandomSeqMode StepThrough,x" << 0 << 0 << 0 << "StepThrough"
-                                       << "";
-    QTest::newRow("colour whole value") << "#RGBcolor 255,0,0" << 0 << 0 << 0 << ""
-                                        << "255,0,0";
-    QTest::newRow("last duplicate wins") << "#AOnscreenTime 3000\n#AOnscreenTime 7000" << 0 << 0 << 7000 << ""
-                                         << "";
-    QTest::newRow("unknown and empty names ignored") << "#Foo bar\n# 5000" << 0 << 0 << 0 << ""
-                                                     << "";
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::addColumn<QColor>("color");
+    const auto step = SelectionMode::StepThrough;
+    const QColor black(0, 0, 0);
+    QTest::newRow("lower-case name") << "#window1position 120,30" << 120 << 30 << 0 << step << black;
+    QTest::newRow("one field") << "#Window1Position 120" << 120 << 0 << 0 << step << black;
+    QTest::newRow("mode field 1 only")
+        << "#RandomSeqMode Random,x" << 0 << 0 << 0 << SelectionMode::Random << black;
+    QTest::newRow("colour: three fields")
+        << "#RGBcolor 0,128,255" << 0 << 0 << 0 << step << QColor(0, 128, 255);
+    QTest::newRow("last duplicate wins")
+        << "#AOnscreenTime 3000\n#AOnscreenTime 7000" << 0 << 0 << 7000 << step << black;
+    QTest::newRow("unknown and empty names ignored") << "#Foo bar\n# 5000" << 0 << 0 << 0 << step << black;
 }
 
 void TestSettings::fields() {
@@ -147,9 +228,9 @@ void TestSettings::fields() {
     QFETCH(int, top);
     QFETCH(int, left);
     QFETCH(int, aTime);
-    QFETCH(QString, mode);
-    QFETCH(QString, color);
-    Settings s;
+    QFETCH(SelectionMode, mode);
+    QFETCH(QColor, color);
+    Settings s = emptySettings();
     applyDirectives(parseDirectives(directives.toUtf8()), s);
     QCOMPARE(s.windowTop, top);
     QCOMPARE(s.windowLeft, left);
@@ -162,7 +243,7 @@ void TestSettings::defaultsAreTheEightDefaultLines() {
     // Written as the eight default lines, and those lines read back as the defaults.
     const Settings defaults = Settings::defaults();
     QCOMPARE(serializeSettings(defaults), kDefaultLines);
-    Settings read;
+    Settings read = emptySettings();
     applyDirectives(parseDirectives(kDefaultLines), read);
     QCOMPARE(read, defaults);
     QCOMPARE(defaults.windowTop, 70);
@@ -175,13 +256,13 @@ void TestSettings::rewrittenInFixedOrder() {
     const QByteArray handMade("'my settings\n#MyFontSize DownOne\n#Foo bar\n#rgbcolor 1,2,3\n"
                               "#PERIODBETWEENFLASHES 15000\n#AOnscreenTime 4000\n#BOnScreenTime 3000\n"
                               "#RandomSeqMode StepThrough\n#MyFontBold False\n#Window1Position -5,200\n");
-    Settings s;
+    Settings s = emptySettings();
     applyDirectives(parseDirectives(handMade), s);
     QCOMPARE(serializeSettings(s),
              QByteArray("#Window1Position -5,200\n#AOnscreenTime 4000\n#BOnScreenTime 3000\n"
                         "#PeriodBetweenFlashes 15000\n#RandomSeqMode StepThrough\n#RGBcolor 1,2,3\n"
                         "#MyFontBold False\n#MyFontSize DownOne\n"));
-    Settings again;
+    Settings again = emptySettings();
     applyDirectives(parseDirectives(serializeSettings(s)), again);
     QCOMPARE(again, s);
 }
@@ -191,18 +272,21 @@ void TestSettings::readSettingsFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Settings>("expected");
-    Settings partial;
+    // A file without a single directive: each read as an empty text.
+    const Settings empty = emptySettings();
+    Settings partial = emptySettings();
     partial.partATime = 3000;
-    partial.bold = QStringLiteral("False");
-    Settings spaced;
-    spaced.fontSize = QStringLiteral(" UpOne");
+    partial.bold = false;
+    partial.asRead.bold = QStringLiteral("False");
+    Settings spaced = emptySettings();
+    spaced.asRead.fontSize = QStringLiteral(" UpOne"); // names no size: Normal
     QTest::newRow("no file: defaults") << "none" << QByteArray() << Settings::defaults();
     QTest::newRow("folder in place of the file: defaults")
         << "folder" << QByteArray() << Settings::defaults();
-    QTest::newRow("empty file: zero values") << "file" << QByteArray("") << Settings{};
-    QTest::newRow("first line empty: zero values")
-        << "file" << QByteArray("\n#AOnscreenTime 3000\n") << Settings{};
-    QTest::newRow("partial file keeps the rest at zero")
+    QTest::newRow("empty file") << "file" << QByteArray("") << empty;
+    QTest::newRow("first line empty: as an empty file")
+        << "file" << QByteArray("\n#AOnscreenTime 3000\n") << empty;
+    QTest::newRow("partial file keeps the rest as an empty file has it")
         << "file" << QByteArray("#AOnscreenTime 3000\n#MyFontBold False\n") << partial;
     QTest::newRow("two spaces before a value") << "file" << QByteArray("#MyFontSize  UpOne\n") << spaced;
 }
@@ -224,7 +308,31 @@ void TestSettings::readSettingsFile() {
     QCOMPARE(::readSettingsFile(path), expected);
 }
 
-void TestSettings::settled_data() {
+void TestSettings::emptyFileIsWrittenBackInFull() {
+    // A file without a single directive, as the program works with it and
+    // writes it back: the least times, Step Through, not bold, and the
+    // colour and size texts it did not have.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("glimmora3.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const Settings used = ::settle(::readSettingsFile(path));
+    QCOMPARE(used.mode, SelectionMode::StepThrough);
+    QCOMPARE(used.color, QColor(0, 0, 0));
+    QCOMPARE(used.bold, false);
+    QCOMPARE(used.fontSize, FontSize::Normal);
+    QCOMPARE(writeSettingsFile(path, used), QString());
+    QCOMPARE(fileText(path), QByteArray("#Window1Position 0,0\n#AOnscreenTime 1000\n#BOnScreenTime 1000\n"
+                                        "#PeriodBetweenFlashes 5000\n#RandomSeqMode StepThrough\n#RGBcolor \n"
+                                        "#MyFontBold False\n#MyFontSize \n"));
+}
+
+void TestSettings::settle_data() {
+    // Only the times change; the place and the other settings, with the
+    // texts they were read from, stay as they are (see record()).
     QTest::addColumn<Settings>("given");
     QTest::addColumn<Settings>("expected");
     QTest::newRow("defaults") << Settings::defaults() << Settings::defaults();
@@ -239,38 +347,141 @@ void TestSettings::settled_data() {
         << record(10000, 10000, 25000) << record(10000, 10000, 25000);
     QTest::newRow("the sum of the times as brought into range")
         << record(99999, 1000, 5000) << record(10000, 1000, 14000);
-
-    const auto mode = [](const char* m) { return record(5000, 2000, 10000, QLatin1String(m)); };
-    QTest::newRow("Random kept") << mode("Random") << mode("Random");
-    QTest::newRow("random kept") << mode("random") << mode("random");
-    QTest::newRow("StepThrough kept") << mode("StepThrough") << mode("StepThrough");
-    QTest::newRow("stepthrough") << mode("stepthrough") << mode("StepThrough");
-    QTest::newRow("empty mode") << mode("") << mode("StepThrough");
-    QTest::newRow("unknown mode") << mode("Shuffle") << mode("StepThrough");
-
-    const auto bold = [](const char* b) { return record(5000, 2000, 10000, "Random", QLatin1String(b)); };
-    QTest::newRow("True kept") << bold("True") << bold("True");
-    QTest::newRow("TRUE kept") << bold("TRUE") << bold("TRUE");
-    QTest::newRow("False kept") << bold("False") << bold("False");
-    QTest::newRow("yes becomes False") << bold("yes") << bold("False");
-    QTest::newRow("empty bold") << bold("") << bold("False");
-
-    const auto size = [](const char* f) {
-        return record(5000, 2000, 10000, "Random", "True", QLatin1String(f));
-    };
-    QTest::newRow("Normal kept") << size("Normal") << size("Normal");
-    QTest::newRow("normal kept") << size("normal") << size("normal");
-    QTest::newRow("upone") << size("upone") << size("UpOne");
-    QTest::newRow("DOWNONE") << size("DOWNONE") << size("DownOne");
-    QTest::newRow("leading space: unknown, kept") << size(" UpOne") << size(" UpOne");
-    QTest::newRow("unknown size kept") << size("Huge") << size("Huge");
 }
 
-void TestSettings::settled() {
+void TestSettings::settle() {
     QFETCH(Settings, given);
     QFETCH(Settings, expected);
-    QCOMPARE(::settled(given), expected);
-    QCOMPARE(::settled(expected), expected); // settling twice changes nothing more
+    QCOMPARE(::settle(given), expected);
+    QCOMPARE(::settle(expected), expected); // settling twice changes nothing more
+    QCOMPARE(serializeSettings(::settle(given)), serializeSettings(expected));
+}
+
+void TestSettings::keywordsReadAndWrittenBack_data() {
+    // A directive's text in the file, the value the program reads from it,
+    // the values it is then set to in turn (as on the setup window), and the
+    // text the file holds after the program wrote it. The text as read is
+    // written back while it still reads as the value held; else the value
+    // is written in the file's own spelling.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QVariant>("read");
+    QTest::addColumn<QVariantList>("changes");
+    QTest::addColumn<QByteArray>("written");
+    const QVariant random = QVariant::fromValue(SelectionMode::Random);
+    const QVariant step = QVariant::fromValue(SelectionMode::StepThrough);
+    const QVariant normal = QVariant::fromValue(FontSize::Normal);
+    const QVariant upOne = QVariant::fromValue(FontSize::UpOne);
+    const QVariant downOne = QVariant::fromValue(FontSize::DownOne);
+    const QVariant red = QColor(255, 0, 0);
+    const QVariant blue = QColor(0, 0, 255);
+    const QVariantList unchanged;
+
+    // Any mode but Random is Step Through; only Random keeps its spelling.
+    const auto mode = [](const char* name, const char* text, const QVariant& read,
+                         const QVariantList& changes, const char* written) {
+        QTest::newRow(name) << "#RandomSeqMode " + QByteArray(text) << read << changes
+                            << "#RandomSeqMode " + QByteArray(written);
+    };
+    mode("Random", "Random", random, unchanged, "Random");
+    mode("random kept", "random", random, unchanged, "random");
+    mode("RANDOM kept", "RANDOM", random, unchanged, "RANDOM");
+    mode("field 1 only", "random,x", random, unchanged, "random");
+    mode("StepThrough", "StepThrough", step, unchanged, "StepThrough");
+    mode("stepthrough", "stepthrough", step, unchanged, "StepThrough");
+    mode("foo is StepThrough", "foo", step, unchanged, "StepThrough");
+    mode("empty is StepThrough", "", step, unchanged, "StepThrough");
+    mode("random changed", "random", random, {step}, "StepThrough");
+    mode("random changed and back", "random", random, {step, random}, "random");
+    mode("foo changed", "foo", step, {random}, "Random");
+    mode("foo changed and back", "foo", step, {random, step}, "StepThrough");
+
+    // Read as three numbers, each brought into 0 to 255; the text is kept
+    // while it still gives the colour held.
+    const auto colour = [](const char* name, const char* text, const QVariant& read,
+                           const QVariantList& changes, const char* written) {
+        QTest::newRow(name) << "#RGBcolor " + QByteArray(text) << read << changes
+                            << "#RGBcolor " + QByteArray(written);
+    };
+    colour("in range", "0,128,255", QColor(0, 128, 255), unchanged, "0,128,255");
+    colour("300,0,0 kept while red", "300,0,0", red, unchanged, "300,0,0");
+    colour("out of range and not a number", "300,-5,x", red, unchanged, "300,-5,x");
+    colour("missing components", "12", QColor(12, 0, 0), unchanged, "12");
+    colour("empty is black", "", QColor(0, 0, 0), unchanged, "");
+    colour("spaces are not numbers", " 1, 2, 3", QColor(0, 0, 0), unchanged, " 1, 2, 3");
+    colour("300,0,0 changed", "300,0,0", red, {blue}, "0,0,255");
+    colour("300,0,0 changed and back", "300,0,0", red, {blue, red}, "300,0,0");
+    colour("0,128,255 changed to red", "0,128,255", QColor(0, 128, 255), {red}, "255,0,0");
+    colour("empty changed to black", "", QColor(0, 0, 0), {blue, QColor(0, 0, 0)}, "");
+
+    // Anything but True is not bold; only True keeps its spelling.
+    const auto bold = [](const char* name, const char* text, bool read, const QVariantList& changes,
+                         const char* written) {
+        QTest::newRow(name) << "#MyFontBold " + QByteArray(text) << QVariant(read) << changes
+                            << "#MyFontBold " + QByteArray(written);
+    };
+    bold("True", "True", true, unchanged, "True");
+    bold("true kept", "true", true, unchanged, "true");
+    bold("TRUE kept", "TRUE", true, unchanged, "TRUE");
+    bold("False", "False", false, unchanged, "False");
+    bold("false", "false", false, unchanged, "False");
+    bold("yes is False", "yes", false, unchanged, "False");
+    bold("empty is False", "", false, unchanged, "False");
+    bold("true changed", "true", true, {false}, "False");
+    bold("true changed and back", "true", true, {false, true}, "true");
+    bold("false changed", "false", false, {true}, "True");
+    bold("false changed and back", "false", false, {true, false}, "False");
+
+    // UpOne and DownOne in their own spelling; Normal, or a text that names
+    // no size (read as Normal), keeps its spelling while the size is Normal.
+    const auto size = [](const char* name, const char* text, const QVariant& read,
+                         const QVariantList& changes, const char* written) {
+        QTest::newRow(name) << "#MyFontSize " + QByteArray(text) << read << changes
+                            << "#MyFontSize " + QByteArray(written);
+    };
+    size("Normal", "Normal", normal, unchanged, "Normal");
+    size("normal kept", "normal", normal, unchanged, "normal");
+    size("upone", "upone", upOne, unchanged, "UpOne");
+    size("DOWNONE", "DOWNONE", downOne, unchanged, "DownOne");
+    size("Huge kept as Normal", "Huge", normal, unchanged, "Huge");
+    size("leading space names no size", " UpOne", normal, unchanged, " UpOne");
+    size("the box's text names no size", "Up One", normal, unchanged, "Up One");
+    size("normal changed", "normal", normal, {upOne}, "UpOne");
+    size("normal changed and back", "normal", normal, {upOne, normal}, "normal");
+    size("Huge changed", "Huge", normal, {downOne}, "DownOne");
+    size("Huge changed and back", "Huge", normal, {downOne, normal}, "Huge");
+    size("upone changed", "upone", upOne, {normal}, "Normal");
+    size("upone changed and back", "upone", upOne, {normal, upOne}, "UpOne");
+}
+
+void TestSettings::keywordsReadAndWrittenBack() {
+    QFETCH(QByteArray, line);
+    QFETCH(QVariant, read);
+    QFETCH(QVariantList, changes);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("glimmora3.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(line + '\n');
+    }
+    // As the program takes the file at start-up, edits it and writes it at quit.
+    Settings s = ::settle(::readSettingsFile(path));
+    const QVariant held = heldLike(s, read);
+    QVERIFY2(held == read,
+             qPrintable(QStringLiteral("read %1, expected %2").arg(describe(held), describe(read))));
+    for (const QVariant& value : changes)
+        setHeld(s, value);
+    QCOMPARE(writeSettingsFile(path, s), QString());
+    const QByteArray file = fileText(path);
+    const QByteArray name = written.mid(1, written.indexOf(' ') - 1);
+    QCOMPARE(lineOf(file, name), written);
+    // Read again, the file gives the value written.
+    const QVariant again = heldLike(::settle(::readSettingsFile(path)), read);
+    const QVariant last = changes.isEmpty() ? read : changes.last();
+    QVERIFY2(again == last,
+             qPrintable(QStringLiteral("read back %1, expected %2").arg(describe(again), describe(last))));
 }
 
 void TestSettings::periodRule_data() {
@@ -293,24 +504,6 @@ void TestSettings::periodRule() {
     QFETCH(int, expected);
     Settings want = record(partATime, partBTime, expected);
     QCOMPARE(withPeriodRule(record(partATime, partBTime, period)), want);
-}
-
-void TestSettings::colourComponents_data() {
-    QTest::addColumn<QString>("color");
-    QTest::addColumn<QList<int>>("rgb");
-    QTest::newRow("in range") << "0,128,255" << QList<int>{0, 128, 255};
-    QTest::newRow("out of range and not a number") << "300,-5,x" << QList<int>{255, 0, 0};
-    QTest::newRow("missing components") << "12" << QList<int>{12, 0, 0};
-    QTest::newRow("empty") << "" << QList<int>{0, 0, 0};
-}
-
-void TestSettings::colourComponents() {
-    QFETCH(QString, color);
-    QFETCH(QList<int>, rgb);
-    Settings s;
-    s.color = color;
-    const std::array<int, 3> got = s.rgb();
-    QCOMPARE((QList<int>{got[0], got[1], got[2]}), rgb);
 }
 
 void TestSettings::readWholeFile_data() {

@@ -29,8 +29,26 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using Mode = platform::Timer::Mode;
+
+// Failed comparisons name the font size.
+char* toString(FontSize size) {
+    switch (size) {
+    case FontSize::Normal:
+        return qstrdup("Normal");
+    case FontSize::UpOne:
+        return qstrdup("UpOne");
+    case FontSize::DownOne:
+        return qstrdup("DownOne");
+    }
+    return qstrdup("?");
+}
+
+char* toString(const std::optional<FontSize>& size) {
+    return size ? toString(*size) : qstrdup("no size");
+}
 
 namespace {
 
@@ -134,13 +152,15 @@ private slots:
     void labelsRoundToTheNearestSecond();
     void selectionMode_data();
     void selectionMode();
-    void fontSizeKeywords_data();
-    void fontSizeKeywords();
+    void fontSizeShown_data();
+    void fontSizeShown();
     void choosingAFontSizeMovesTheFocusAway();
     void editMenuActsOnTheFontSizeBox();
     void bold_data();
     void bold();
     void textColour();
+    void fileSpellingOutlivesTheControls_data();
+    void fileSpellingOutlivesTheControls();
     void doneEnablesStart();
     void escapeWorksAsDone();
     void setupButtonPlacesTheWindow();
@@ -151,6 +171,8 @@ private slots:
 
 private:
     void writeSettings(const QByteArray& content);
+    // A settings file holding `settings`, as the program writes it.
+    void writeSettings(const Settings& settings) { writeSettings(serializeSettings(settings)); }
     QByteArray readSettings() const;
     // The settings as start-up takes them from the file (null: no file).
     Settings loaded(const QByteArray& file);
@@ -191,7 +213,7 @@ QByteArray TestSetup::readSettings() const {
 Settings TestSetup::loaded(const QByteArray& file) {
     if (!file.isNull())
         writeSettings(file);
-    return settled(readSettingsFile(settingsPath()));
+    return settle(readSettingsFile(settingsPath()));
 }
 
 void TestSetup::roundTripThroughStartUpAndQuit() {
@@ -200,7 +222,7 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
                   "#RGBcolor 1,2,3\n#MyFontBold False\n");
     QPoint at;
     {
-        App app;
+        App app(*m_os);
         app.start();
         ControlWindow* control = app.controlWindow();
         QCOMPARE(control->geometry().topLeft(), QPoint(300, 200));
@@ -228,7 +250,7 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
 void TestSetup::settingsThatCannotBeSavedAreReported() {
     QDir().mkpath(settingsPath()); // a folder stands where the file should be
     {
-        App app;
+        App app(*m_os);
         app.start();
         QCOMPARE(app.settings().partATime, 5000); // cannot be read: defaults
         QVERIFY(m_os->fakeDialogs.messages.isEmpty());
@@ -240,7 +262,7 @@ void TestSetup::settingsThatCannotBeSavedAreReported() {
 void TestSetup::shutdownWritesTheSettingsOnce() {
     // Each attempt to write an unwritable settings file tells the user: one
     // message means one attempt, however the quit was signalled.
-    auto app = std::make_unique<App>();
+    auto app = std::make_unique<App>(*m_os);
     app->start();
     QDir().mkpath(settingsPath());
     QTimer::singleShot(0, app->controlWindow(), &QWidget::close);
@@ -252,7 +274,7 @@ void TestSetup::shutdownWritesTheSettingsOnce() {
 }
 
 void TestSetup::layout() {
-    SetupWindow w(loaded(QByteArray()));
+    SetupWindow w(loaded(QByteArray()), m_os->fakeDesktop, m_os->fakeDialogs);
     QCOMPARE(w.objectName(), QStringLiteral("setupWindow"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Glimmora Setup"));
     QCOMPARE(w.size(), QSize(335, 465));
@@ -309,7 +331,7 @@ void TestSetup::layout() {
 
 void TestSetup::periodRule() {
     writeSettings("#AOnscreenTime 5000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 20000\n");
-    App app;
+    App app(*m_os);
     app.start();
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
@@ -330,7 +352,7 @@ void TestSetup::periodRule() {
 }
 
 void TestSetup::periodSliderCannotGoBelowTheSum() {
-    SetupWindow w(loaded(QByteArray())); // 5000, 2000, 10000
+    SetupWindow w(loaded(QByteArray()), m_os->fakeDesktop, m_os->fakeDialogs); // 5000, 2000, 10000
     QSignalSpy changed(&w, &SetupWindow::settingsChanged);
     SetupControls ui;
     QVERIFY(ui.find(&w));
@@ -385,7 +407,7 @@ void TestSetup::loadedValuesAreBroughtIntoRange() {
     QFETCH(QStringList, labels);
     if (!file.isNull())
         writeSettings(file);
-    App app;
+    App app(*m_os);
     app.start();
     QCOMPARE((QList<int>{app.settings().partATime, app.settings().period, app.settings().partBTime}),
              (QList<int>{a, p, b}));
@@ -410,67 +432,68 @@ void TestSetup::labelsRoundToTheNearestSecond() {
     QCOMPARE(secondsLabel(1000), QStringLiteral("1 sec"));
 }
 
+// How the file's texts read as these values is tested with the settings
+// file; here, what the window shows of each value and what it reports.
+
 void TestSetup::selectionMode_data() {
-    QTest::addColumn<QByteArray>("mode");
+    // The mode held, and whether the Random button shows it.
+    QTest::addColumn<SelectionMode>("mode");
     QTest::addColumn<bool>("random");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("Random") << QByteArray("Random") << true << "Random";
-    QTest::newRow("random, lower case, kept") << QByteArray("random") << true << "random";
-    QTest::newRow("stepthrough") << QByteArray("stepthrough") << false << "StepThrough";
-    QTest::newRow("empty") << QByteArray("") << false << "StepThrough";
-    QTest::newRow("unknown") << QByteArray("Shuffle") << false << "StepThrough";
+    QTest::newRow("Random") << SelectionMode::Random << true;
+    QTest::newRow("Step Through") << SelectionMode::StepThrough << false;
 }
 
 void TestSetup::selectionMode() {
-    QFETCH(QByteArray, mode);
+    QFETCH(SelectionMode, mode);
     QFETCH(bool, random);
-    QFETCH(QString, stored);
-    writeSettings("#RandomSeqMode " + mode + "\n");
-    App app;
+    Settings given = Settings::defaults();
+    given.mode = mode;
+    writeSettings(given);
+    App app(*m_os);
     app.start();
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(ui.random->isChecked(), random);
     QCOMPARE(ui.stepThrough->isChecked(), !random);
-    QCOMPARE(app.settings().mode, stored);
+    QCOMPARE(app.settings().mode, mode);
+    // Each button, clicked, turns the other off and gives the program its mode.
     ui.stepThrough->click();
-    QCOMPARE(app.settings().mode, QStringLiteral("StepThrough"));
+    QVERIFY(!ui.random->isChecked());
+    QCOMPARE(app.settings().mode, SelectionMode::StepThrough);
     ui.random->click();
-    QCOMPARE(app.settings().mode, QStringLiteral("Random"));
+    QVERIFY(!ui.stepThrough->isChecked());
+    QCOMPARE(app.settings().mode, SelectionMode::Random);
 }
 
-void TestSetup::fontSizeKeywords_data() {
-    QTest::addColumn<QByteArray>("keyword");
+void TestSetup::fontSizeShown_data() {
+    // The size held, and the font size box's item that shows it.
+    QTest::addColumn<FontSize>("size");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("upone") << QByteArray("upone") << "Up One"
-                           << "UpOne";
-    QTest::newRow("DOWNONE") << QByteArray("DOWNONE") << "Down One"
-                             << "DownOne";
-    QTest::newRow("Normal") << QByteArray("Normal") << "Normal"
-                            << "Normal";
-    QTest::newRow("leading space: unknown") << QByteArray(" UpOne") << "Normal"
-                                            << " UpOne";
+    QTest::newRow("Normal") << FontSize::Normal << "Normal";
+    QTest::newRow("Up One") << FontSize::UpOne << "Up One";
+    QTest::newRow("Down One") << FontSize::DownOne << "Down One";
 }
 
-void TestSetup::fontSizeKeywords() {
-    QFETCH(QByteArray, keyword);
+void TestSetup::fontSizeShown() {
+    QFETCH(FontSize, size);
     QFETCH(QString, shown);
-    QFETCH(QString, stored);
-    writeSettings("#MyFontSize " + keyword + "\n");
-    App app;
+    Settings given = Settings::defaults();
+    given.fontSize = size;
+    writeSettings(given);
+    App app(*m_os);
     app.start();
-    // The band draws what the box shows, before the setup window is made and after.
-    QCOMPARE(app.band()->look().fontSize, shown);
+    // The band draws the size the box shows, before the setup window is made and after.
+    QCOMPARE(app.band()->look().size, std::optional(size));
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(ui.fontSize->currentText(), shown);
-    QCOMPARE(app.settings().fontSize, stored);
-    QCOMPARE(app.band()->look().fontSize, shown);
+    QCOMPARE(app.setupWindow()->look().size, std::optional(size));
+    QCOMPARE(app.settings().fontSize, size);
+    QCOMPARE(app.band()->look().size, std::optional(size));
 }
 
 void TestSetup::choosingAFontSizeMovesTheFocusAway() {
-    SetupWindow w(loaded(QByteArray()));
+    SetupWindow w(loaded(QByteArray()), m_os->fakeDesktop, m_os->fakeDialogs);
     QSignalSpy changed(&w, &SetupWindow::settingsChanged);
     SetupControls ui;
     QVERIFY(ui.find(&w));
@@ -479,44 +502,51 @@ void TestSetup::choosingAFontSizeMovesTheFocusAway() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     ui.fontSize->setFocus();
     ui.fontSize->setCurrentIndex(1);
-    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("UpOne"));
+    QCOMPARE(lastReported(changed).fontSize, FontSize::UpOne);
     QCOMPARE(w.focusWidget(), static_cast<QWidget*>(ui.focusSink));
     ui.fontSize->setCurrentIndex(2);
-    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("DownOne"));
-    // A typed text that is no item leaves the keyword alone.
+    QCOMPARE(lastReported(changed).fontSize, FontSize::DownOne);
+    ui.fontSize->setCurrentIndex(0);
+    QCOMPARE(lastReported(changed).fontSize, FontSize::Normal);
+    ui.fontSize->setCurrentIndex(2);
+    // A typed text that is no item leaves the size alone; the band is told
+    // that it names none.
+    QSignalSpy looks(&w, &SetupWindow::lookChanged);
     ui.fontSize->setEditText(QStringLiteral("Huge"));
-    QCOMPARE(lastReported(changed).fontSize, QStringLiteral("DownOne"));
+    QCOMPARE(lastReported(changed).fontSize, FontSize::DownOne);
+    QVERIFY(!looks.isEmpty());
+    QCOMPARE(looks.last().first().value<TextLook>().size, std::optional<FontSize>());
 }
 
 void TestSetup::bold_data() {
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("ticked");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("True") << QByteArray("True") << true << "True";
-    QTest::newRow("TRUE kept") << QByteArray("TRUE") << true << "TRUE";
-    QTest::newRow("False") << QByteArray("False") << false << "False";
-    QTest::newRow("yes becomes False") << QByteArray("yes") << false << "False";
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("bold") << true;
+    QTest::newRow("not bold") << false;
 }
 
 void TestSetup::bold() {
-    QFETCH(QByteArray, value);
-    QFETCH(bool, ticked);
-    QFETCH(QString, stored);
-    writeSettings("#MyFontBold " + value + "\n");
-    App app;
+    QFETCH(bool, bold);
+    Settings given = Settings::defaults();
+    given.bold = bold;
+    writeSettings(given);
+    App app(*m_os);
     app.start();
-    QCOMPARE(app.band()->look().bold, ticked);
+    QCOMPARE(app.band()->look().bold, bold);
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
-    QCOMPARE(ui.bold->isChecked(), ticked);
-    QCOMPARE(app.settings().bold, stored);
+    QCOMPARE(ui.bold->isChecked(), bold);
+    QCOMPARE(app.settings().bold, bold);
     ui.bold->click();
-    QCOMPARE(app.settings().bold, ticked ? QStringLiteral("False") : QStringLiteral("True"));
+    QCOMPARE(app.settings().bold, !bold);
+    QCOMPARE(app.band()->look().bold, !bold);
+    ui.bold->click();
+    QCOMPARE(app.settings().bold, bold);
+    QCOMPARE(app.band()->look().bold, bold);
 }
 
 void TestSetup::textColour() {
     {
-        SetupWindow w(loaded("#RGBcolor 0,128,255\n"));
+        SetupWindow w(loaded("#RGBcolor 0,128,255\n"), m_os->fakeDesktop, m_os->fakeDialogs);
         QSignalSpy changed(&w, &SetupWindow::settingsChanged);
         SetupControls ui;
         QVERIFY(ui.find(&w));
@@ -525,23 +555,68 @@ void TestSetup::textColour() {
         m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
         ui.color->click();
         QCOMPARE(m_os->fakeDialogs.log.last(), QStringLiteral("color: Select a Color"));
-        QCOMPARE(lastReported(changed).color, QStringLiteral("255,0,0"));
+        QCOMPARE(lastReported(changed).color, QColor(255, 0, 0));
         QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
         ui.color->click(); // cancelled
         QCOMPARE(w.look().color, QColor(255, 0, 0));
-        QCOMPARE(lastReported(changed).color, QStringLiteral("255,0,0"));
+        QCOMPARE(lastReported(changed).color, QColor(255, 0, 0));
     }
     // Components out of range are clamped.
-    SetupWindow w(loaded("#RGBcolor 300,-5,x\n"));
+    SetupWindow w(loaded("#RGBcolor 300,-5,x\n"), m_os->fakeDesktop, m_os->fakeDialogs);
     SetupControls ui;
     QVERIFY(ui.find(&w));
     QCOMPARE(w.look().color, QColor(255, 0, 0));
     QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
 }
 
+void TestSetup::fileSpellingOutlivesTheControls_data() {
+    // The file's own texts for the four settings, changed on the window and
+    // (or not) changed back before the program quits: the lines written.
+    QTest::addColumn<bool>("changeBack");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("changed and changed back")
+        << true
+        << QByteArray("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
+    QTest::newRow("changed")
+        << false
+        << QByteArray(
+               "#RandomSeqMode StepThrough\n#RGBcolor 0,0,255\n#MyFontBold False\n#MyFontSize UpOne\n");
+}
+
+void TestSetup::fileSpellingOutlivesTheControls() {
+    QFETCH(bool, changeBack);
+    QFETCH(QByteArray, written);
+    writeSettings("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
+    {
+        App app(*m_os);
+        app.start();
+        SetupControls ui;
+        QVERIFY(ui.find(app.setupWindow()));
+        QVERIFY(ui.random->isChecked());
+        QVERIFY(ui.bold->isChecked());
+        QCOMPARE(ui.fontSize->currentText(), QStringLiteral("Normal"));
+        QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
+        ui.stepThrough->click();
+        ui.bold->click();
+        ui.fontSize->setCurrentIndex(1);
+        m_os->fakeDialogs.colorAnswers = {QColor(0, 0, 255)};
+        ui.color->click();
+        if (changeBack) {
+            ui.random->click();
+            ui.bold->click();
+            ui.fontSize->setCurrentIndex(0);
+            m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
+            ui.color->click();
+        }
+        QVERIFY(app.quit());
+    }
+    const QByteArray file = readSettings();
+    QVERIFY2(file.endsWith(written), file.constData());
+}
+
 void TestSetup::editMenuActsOnTheFontSizeBox() {
     writeSettings("#MyFontSize DownOne\n");
-    App app;
+    App app(*m_os);
     app.start();
     app.controlWindow()->setupButton()->click();
     SetupWindow* w = app.setupWindow();
@@ -574,12 +649,12 @@ void TestSetup::editMenuActsOnTheFontSizeBox() {
     QApplication::clipboard()->setText(QStringLiteral("Up One"));
     QVERIFY(choose("EditPaste"));
     QCOMPARE(ui.fontSize->currentText(), QStringLiteral("Up One"));
-    QCOMPARE(app.settings().fontSize, QStringLiteral("UpOne"));
-    QCOMPARE(app.band()->look().fontSize, QStringLiteral("Up One"));
+    QCOMPARE(app.settings().fontSize, FontSize::UpOne);
+    QCOMPARE(app.band()->look().size, std::optional(FontSize::UpOne));
 }
 
 void TestSetup::escapeWorksAsDone() {
-    SetupWindow w(loaded(QByteArray()));
+    SetupWindow w(loaded(QByteArray()), m_os->fakeDesktop, m_os->fakeDialogs);
     QSignalSpy done(&w, &SetupWindow::done);
     w.show();
     QApplication::setActiveWindow(&w);
@@ -597,7 +672,7 @@ void TestSetup::escapeWorksAsDone() {
 }
 
 void TestSetup::doneEnablesStart() {
-    App app;
+    App app(*m_os);
     app.start();
     ControlWindow* control = app.controlWindow();
     SetupWindow* setup = app.setupWindow();
@@ -616,7 +691,7 @@ void TestSetup::doneEnablesStart() {
 }
 
 void TestSetup::setupButtonPlacesTheWindow() {
-    App app;
+    App app(*m_os);
     app.start();
     ControlWindow* control = app.controlWindow();
     SetupWindow* setup = app.setupWindow();
@@ -644,7 +719,7 @@ void TestSetup::setupButtonPlacesTheWindow() {
 
 void TestSetup::emptyTableAtStartUp() {
     QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
-    App app;
+    App app(*m_os);
     app.start();
     QCOMPARE(
         m_os->fakeDialogs.messages,
@@ -664,7 +739,7 @@ void TestSetup::emptyTableAtStartUp() {
 }
 
 void TestSetup::orderPage() {
-    SetupWindow w(loaded(QByteArray()));
+    SetupWindow w(loaded(QByteArray()), m_os->fakeDesktop, m_os->fakeDialogs);
     SetupControls ui;
     QVERIFY(ui.find(&w));
     ui.order->click();
@@ -684,10 +759,10 @@ void TestSetup::overlayLookFollowsTheControls() {
     writeSettings("#MyFontBold True\n#MyFontSize Normal\n#RGBcolor 0,128,255\n");
     if (emptyTable)
         QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
-    App app;
+    App app(*m_os);
     app.start();
     const OverlayBand* band = app.band();
-    QCOMPARE(band->look(), (TextLook{QStringLiteral("Normal"), true, QColor(0, 128, 255)}));
+    QCOMPARE(band->look(), (TextLook{FontSize::Normal, true, QColor(0, 128, 255)}));
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(app.setupWindow()->look(), band->look());
@@ -695,11 +770,15 @@ void TestSetup::overlayLookFollowsTheControls() {
     ui.bold->setChecked(false);
     m_os->fakeDialogs.colorAnswers = {QColor(255, 0, 0)};
     ui.color->click();
-    QCOMPARE(band->look(), (TextLook{QStringLiteral("Up One"), false, QColor(255, 0, 0)}));
-    // The box decides, not the stored keyword: a typed text is drawn as typed.
+    QCOMPARE(band->look(), (TextLook{FontSize::UpOne, false, QColor(255, 0, 0)}));
+    // The box decides, not the size held: a typed text that names no size
+    // is drawn as such (at step 0), while the setting keeps its size.
     ui.fontSize->setEditText(QStringLiteral("Huge"));
-    QCOMPARE(app.settings().fontSize, QStringLiteral("UpOne"));
-    QCOMPARE(band->look().fontSize, QStringLiteral("Huge"));
+    QCOMPARE(app.settings().fontSize, FontSize::UpOne);
+    QCOMPARE(band->look().size, std::optional<FontSize>());
+    // Typed in another case, a size counts as its item.
+    ui.fontSize->setEditText(QStringLiteral("dOWN oNE"));
+    QCOMPARE(band->look().size, std::optional(FontSize::DownOne));
 }
 
 QTEST_MAIN(TestSetup)
