@@ -56,11 +56,3 @@ struct KeptCopy {
 KeptCopy keepCopyIfFuller(const QString& path);
 
 } // namespace PhraseFile
-
-// A TAB or a line break inside a part would split it when the file is read
-// back: each becomes a space.
-QString cleanPart(const QString& part);
-
-// A row count through the pattern "###,###,###": groups of three digits
-// separated by commas; zero gives an empty text.
-QString formatRowCount(qint64 count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/phrasefile.h"
 #include "core/phrasetable.h"
 
 #include <QString>
@@ -12,6 +13,8 @@
 class PhraseStore {
 public:
     static constexpr QLatin1StringView kFileName{"glimmora4.txt"};
+    // The most characters a part keeps from a file.
+    static constexpr qsizetype kMaxPartLength = PhraseFile::kMaxPartLength;
 
     // The store in `preferencesFolder`.
     explicit PhraseStore(const QString& preferencesFolder);

@@ -187,3 +187,22 @@ void PhraseTable::sortByPartA() {
         sorted.append(m_rows.at(e.row));
     m_rows = std::move(sorted);
 }
+
+QString cleanPart(const QString& part) {
+    QString clean = part;
+    for (QChar& c : clean) {
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return clean;
+}
+
+QString formatRowCount(qint64 count) {
+    if (count == 0)
+        return QString();
+    QString digits = QString::number(count < 0 ? -count : count);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u',');
+    return count < 0 ? u'-' + digits : digits;
+}

@@ -90,3 +90,11 @@ private:
     QList<Entry> m_rows;
     qsizetype m_unused = 0; // characters of m_text no row refers to any more
 };
+
+// A TAB or a line break inside a part would split it when the file is read
+// back: each becomes a space.
+QString cleanPart(const QString& part);
+
+// A row count through the pattern "###,###,###": groups of three digits
+// separated by commas; zero gives an empty text.
+QString formatRowCount(qint64 count);

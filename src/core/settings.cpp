@@ -182,7 +182,7 @@ const DirectiveRule kRules[] = {
      keepAsRead,
      [](const Settings& s) {
          return asReadOr(
-             s.asRead.color, [](const QString& t, const Settings& s) { return colorOf(t) == s.color; }, s,
+             s.asRead.color, [](const QString& t, const Settings& s) { return colorOf(t).rgb() == s.color.rgb(); }, s,
              QStringLiteral("%1,%2,%3").arg(s.color.red()).arg(s.color.green()).arg(s.color.blue()));
      }},
     // Anything but True is not bold; only True keeps its spelling.

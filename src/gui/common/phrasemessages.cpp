@@ -1,7 +1,6 @@
 #include "gui/common/phrasemessages.h"
 
 #include "core/outsidetext.h"
-#include "core/phrasefile.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -12,7 +11,7 @@ QString PhraseMessages::shownPath(const QString& path) {
 
 QString PhraseMessages::cutLines(const QString& path, qsizetype lines) {
     const QString file = shownPath(path);
-    const QString most = formatRowCount(PhraseFile::kMaxPartLength);
+    const QString most = formatRowCount(PhraseStore::kMaxPartLength);
     if (lines == 1)
         return tr("One line of \"%1\" has a part longer than %2 characters: only its first %2 characters "
                   "were kept.")

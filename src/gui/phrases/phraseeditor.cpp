@@ -1,7 +1,6 @@
 #include "gui/phrases/phraseeditor.h"
 
 #include "core/builtinphrases.h"
-#include "core/phrasefile.h"
 #include "gui/common/controls.h"
 #include "gui/common/phrasemessages.h"
 #include "gui/phrases/phrasetablemodel.h"

@@ -1,6 +1,6 @@
 #include "gui/phrases/phrasetablemodel.h"
 
-#include "core/phrasefile.h"
+#include "core/phrasetable.h"
 
 #include <algorithm>
 
