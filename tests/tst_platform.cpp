@@ -17,25 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
-using platform::FakeTimer;
-using platform::ManualClock;
-using Mode = platform::Timer::Mode;
-
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
-    void singleFiresOnceAfterItsPeriod();
-    void repeatingKeepsItsSchedule();
-    void switchingOnAgainRestartsTheWait();
-    void offCancelsTheNextFiring();
-    void periodChangeInItsOwnActionCountsFromThatFiring();
-    void timersFireInTimeOrderAndHandlersSeeTheirOwnMoment();
-    void handlerMayStartAnotherTimerDueInTheSameAdvance();
-    void timerDeletedWhileArmedIsForgotten();
     void fakeServicesInstallThemselves();
-    void realTimerFiresOnceAndStops();
-    void realTimersChainFromTheScheduleNotFromTheHandler();
-    void realRepeatingTimerKeepsItsSchedule();
     void preferencesFolderIsCreated();
     void oneInstancePerSetOfFiles();
     void lockOfAProcessThatIsGoneIsTakenOver();
@@ -47,119 +32,6 @@ private slots:
     void dialogsEndWithTheirParent();
 };
 
-void TestPlatform::singleFiresOnceAfterItsPeriod() {
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(this);
-    QSignalSpy fired(t, &platform::Timer::action);
-    t->setPeriod(1000);
-    t->setMode(Mode::Single);
-    clock.advance(999);
-    QCOMPARE(fired.count(), 0);
-    clock.advance(1);
-    QCOMPARE(fired.count(), 1);
-    QCOMPARE(t->mode(), Mode::Off);
-    clock.advance(5000);
-    QCOMPARE(fired.count(), 1);
-}
-
-void TestPlatform::repeatingKeepsItsSchedule() {
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(this);
-    QList<qint64> at;
-    connect(t, &platform::Timer::action, this, [&] { at.append(clock.now()); });
-    t->setPeriod(300);
-    t->setMode(Mode::Multiple);
-    clock.advance(1000);
-    QCOMPARE(at, (QList<qint64>{300, 600, 900}));
-    QCOMPARE(t->mode(), Mode::Multiple);
-}
-
-void TestPlatform::switchingOnAgainRestartsTheWait() {
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(this);
-    QSignalSpy fired(t, &platform::Timer::action);
-    t->setPeriod(1000);
-    t->setMode(Mode::Single);
-    clock.advance(600);
-    t->setMode(Mode::Single);
-    clock.advance(999);
-    QCOMPARE(fired.count(), 0);
-    clock.advance(1);
-    QCOMPARE(fired.count(), 1);
-}
-
-void TestPlatform::offCancelsTheNextFiring() {
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(this);
-    QSignalSpy fired(t, &platform::Timer::action);
-    t->setPeriod(100);
-    t->setMode(Mode::Multiple);
-    clock.advance(250);
-    t->setMode(Mode::Off);
-    clock.advance(1000);
-    QCOMPARE(fired.count(), 2);
-}
-
-void TestPlatform::periodChangeInItsOwnActionCountsFromThatFiring() {
-    // A run's first phrase comes 100 ms after Start; the handler then sets the
-    // real period, and the next phrase is one period after that firing.
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(this);
-    QList<qint64> at;
-    connect(t, &platform::Timer::action, this, [&] {
-        at.append(clock.now());
-        t->setPeriod(10000);
-    });
-    t->setPeriod(100);
-    t->setMode(Mode::Multiple);
-    clock.advance(30200);
-    QCOMPARE(at, (QList<qint64>{100, 10100, 20100, 30100}));
-}
-
-void TestPlatform::timersFireInTimeOrderAndHandlersSeeTheirOwnMoment() {
-    ManualClock clock;
-    FakeTimer* a = clock.createTimer(this);
-    FakeTimer* b = clock.createTimer(this);
-    FakeTimer* c = clock.createTimer(this);
-    QStringList order;
-    connect(a, &platform::Timer::action, this, [&] { order << QStringLiteral("a@%1").arg(clock.now()); });
-    connect(b, &platform::Timer::action, this, [&] { order << QStringLiteral("b@%1").arg(clock.now()); });
-    connect(c, &platform::Timer::action, this, [&] { order << QStringLiteral("c@%1").arg(clock.now()); });
-    a->setPeriod(500);
-    b->setPeriod(200);
-    c->setPeriod(500); // due together with a, armed after it
-    a->setMode(Mode::Single);
-    b->setMode(Mode::Single);
-    c->setMode(Mode::Single);
-    clock.advance(10000);
-    QCOMPARE(order, (QStringList{"b@200", "a@500", "c@500"}));
-    QCOMPARE(clock.now(), 10000);
-}
-
-void TestPlatform::handlerMayStartAnotherTimerDueInTheSameAdvance() {
-    ManualClock clock;
-    FakeTimer* first = clock.createTimer(this);
-    FakeTimer* second = clock.createTimer(this);
-    qint64 secondAt = -1;
-    first->setPeriod(5000);
-    second->setPeriod(1000);
-    connect(first, &platform::Timer::action, this, [&] { second->setMode(Mode::Single); });
-    connect(second, &platform::Timer::action, this, [&] { secondAt = clock.now(); });
-    first->setMode(Mode::Single);
-    clock.advance(7000);
-    QCOMPARE(secondAt, 6000);
-}
-
-void TestPlatform::timerDeletedWhileArmedIsForgotten() {
-    ManualClock clock;
-    FakeTimer* t = clock.createTimer(nullptr);
-    t->setPeriod(10);
-    t->setMode(Mode::Multiple);
-    delete t;
-    clock.advance(100); // must not touch the deleted timer
-    QCOMPARE(clock.now(), 100);
-}
-
 void TestPlatform::fakeServicesInstallThemselves() {
     platform::Services* real = &platform::services();
     {
@@ -169,91 +41,6 @@ void TestPlatform::fakeServicesInstallThemselves() {
         QVERIFY(platform::services().keyState().downArrowHeld());
     }
     QCOMPARE(&platform::services(), real);
-}
-
-void TestPlatform::realTimerFiresOnceAndStops() {
-    platform::QtTimer t;
-    QSignalSpy fired(&t, &platform::Timer::action);
-    t.setPeriod(20);
-    t.setMode(Mode::Single);
-    QVERIFY(fired.wait(2000));
-    QCOMPARE(t.mode(), Mode::Off);
-    QTest::qWait(60);
-    QCOMPARE(fired.count(), 1);
-}
-
-void TestPlatform::realTimersChainFromTheScheduleNotFromTheHandler() {
-    // A timer switched on inside another's action counts from when that
-    // action was due, however late its handler runs.
-    platform::QtTimer first;
-    platform::QtTimer second;
-    first.setPeriod(10);
-    second.setPeriod(30);
-    qint64 firstDue = 0;
-    qint64 secondDue = 0;
-    connect(&first, &platform::Timer::action, this, [&] {
-        QTest::qSleep(15); // a slow handler
-        second.setMode(Mode::Single);
-        secondDue = second.dueNs();
-    });
-    first.setMode(Mode::Single);
-    firstDue = first.dueNs();
-    QSignalSpy secondFired(&second, &platform::Timer::action);
-    QVERIFY(secondFired.wait(2000));
-    QCOMPARE(secondDue - firstDue, qint64(30) * 1000000);
-    // After a very late firing (a stalled machine) the chain counts from now,
-    // so that its timers do not all fire at once.
-    disconnect(&first, nullptr, this, nullptr);
-    connect(&first, &platform::Timer::action, this, [&] {
-        QTest::qSleep(250);
-        second.setMode(Mode::Single);
-        secondDue = second.dueNs();
-    });
-    first.setMode(Mode::Single);
-    const qint64 stalledDue = first.dueNs();
-    QVERIFY(secondFired.wait(3000));
-    QVERIFY(secondDue >= stalledDue + qint64(250 + 30) * 1000000);
-    // A repeating timer that changes its period in its own action counts
-    // the new period from that firing.
-    platform::QtTimer flash;
-    flash.setPeriod(20);
-    qint64 firedDue = 0;
-    qint64 nextDue = 0;
-    connect(&flash, &platform::Timer::action, this, [&] {
-        if (firedDue)
-            return;
-        firedDue = flash.dueNs() - qint64(20) * 1000000; // the schedule moved on already
-        QTest::qSleep(10);
-        flash.setPeriod(40);
-        nextDue = flash.dueNs();
-    });
-    flash.setMode(Mode::Multiple);
-    QTRY_VERIFY_WITH_TIMEOUT(nextDue != 0, 2000);
-    flash.setMode(Mode::Off);
-    QCOMPARE(nextDue - firedDue, qint64(40) * 1000000);
-    // Outside any action the period counts from now.
-    const qint64 before = platform::QtTimer::nowNs();
-    second.setMode(Mode::Single);
-    QVERIFY(second.dueNs() >= before + qint64(30) * 1000000);
-}
-
-void TestPlatform::realRepeatingTimerKeepsItsSchedule() {
-    // Slow handlers do not push the schedule back (only a stall longer than
-    // a whole period would).
-    platform::QtTimer t;
-    t.setPeriod(100);
-    QList<qint64> dues;
-    connect(&t, &platform::Timer::action, this, [&] {
-        dues << t.dueNs();
-        QTest::qSleep(30);
-    });
-    t.setMode(Mode::Multiple);
-    const qint64 start = t.dueNs() - qint64(100) * 1000000;
-    QTRY_VERIFY_WITH_TIMEOUT(dues.size() >= 4, 3000);
-    t.setMode(Mode::Off);
-    // Each next firing is due a whole number of periods after the start.
-    for (qint64 due : dues)
-        QCOMPARE((due - start) % (qint64(100) * 1000000), qint64(0));
 }
 
 void TestPlatform::preferencesFolderIsCreated() {

@@ -55,7 +55,7 @@ void ControlWindow::showRunState(RunState state) {
         m_keyPoll->setMode(platform::Timer::Mode::Off);
         platform::services().keyState().rest();
     } else if (before == RunState::Stopped)
-        m_keyPoll->setMode(platform::Timer::Mode::Multiple);
+        m_keyPoll->setMode(platform::Timer::Mode::Repeating);
     switch (state) {
     case RunState::Running:
         m_run->setText(tr("Stop"));
