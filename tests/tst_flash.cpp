@@ -152,29 +152,36 @@ void TestFlash::timeline_data() {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<int>("p");
-    QTest::newRow("defaults") << 5000 << 2000 << 10000;
-    QTest::newRow("shortest") << 1000 << 1000 << 5000;
-    QTest::newRow("longest times") << 10000 << 10000 << 23000;
-    QTest::newRow("long period") << 3000 << 4000 << 30000;
+    QTest::addColumn<int>("late"); // ms each firing is handled after it was due
+    QTest::newRow("defaults") << 5000 << 2000 << 10000 << 0;
+    QTest::newRow("shortest") << 1000 << 1000 << 5000 << 0;
+    QTest::newRow("longest times") << 10000 << 10000 << 23000 << 0;
+    QTest::newRow("long period") << 3000 << 4000 << 30000 << 0;
+    // Handled late, every part keeps to the schedule: each one comes that
+    // little late, none counts from the lateness of the one before.
+    QTest::newRow("defaults, handled 7 ms late") << 5000 << 2000 << 10000 << 7;
+    QTest::newRow("shortest, handled 150 ms late") << 1000 << 1000 << 5000 << 150;
 }
 
 void TestFlash::timeline() {
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, p);
+    QFETCH(int, late);
+    clock().setLateness(late);
     makeCycle(lettered(3), SelectionMode::StepThrough, a, b, p);
     m_cycle->start();
     clock().advance(2 * p + 100);
     QCOMPARE(m_events, (QStringList{
-                           at(100) + " show A0",
-                           at(100 + a) + " hide",
-                           at(100 + a + 1000) + " show B0",
-                           at(100 + a + 1000 + b) + " hide",
-                           at(100 + p) + " show A1",
-                           at(100 + p + a) + " hide",
-                           at(100 + p + a + 1000) + " show B1",
-                           at(100 + p + a + 1000 + b) + " hide",
-                           at(100 + 2 * p) + " show A2",
+                           at(100 + late) + " show A0",
+                           at(100 + a + late) + " hide",
+                           at(100 + a + 1000 + late) + " show B0",
+                           at(100 + a + 1000 + b + late) + " hide",
+                           at(100 + p + late) + " show A1",
+                           at(100 + p + a + late) + " hide",
+                           at(100 + p + a + 1000 + late) + " show B1",
+                           at(100 + p + a + 1000 + b + late) + " hide",
+                           at(100 + 2 * p + late) + " show A2",
                        }));
 }
 
@@ -184,18 +191,24 @@ void TestFlash::timelineAfterContinue_data() {
     QTest::addColumn<int>("p");
     QTest::addColumn<int>("pauseAt");
     QTest::addColumn<int>("continueAt");
-    QTest::addColumn<QStringList>("before"); // what shows before Continue
+    QTest::addColumn<int>("late");           // ms each firing is handled after it was due
+    QTest::addColumn<QStringList>("before"); // what shows before Continue, when due
     QTest::newRow("after a long pause")
-        << 5000 << 2000 << 10000 << 9100 << 40000
+        << 5000 << 2000 << 10000 << 9100 << 40000 << 0
         << QStringList{"100 show A0", "5100 hide", "6100 show B0", "8100 hide"};
-    QTest::newRow("shortest times") << 1000 << 1000 << 5000 << 3200 << 3300
+    QTest::newRow("shortest times") << 1000 << 1000 << 5000 << 3200 << 3300 << 0
                                     << QStringList{"100 show A0", "1100 hide", "2100 show B0", "3100 hide"};
     // Continue moments after the phrase before was due: its times count from
     // Continue, not from when that phrase was due.
     QTest::newRow("during Part A, soon after it was due")
-        << 5000 << 2000 << 10000 << 150 << 250 << QStringList{"100 show A0"};
-    QTest::newRow("during Part B") << 3000 << 4000 << 15000 << 4500 << 5500
+        << 5000 << 2000 << 10000 << 150 << 250 << 0 << QStringList{"100 show A0"};
+    QTest::newRow("during Part B") << 3000 << 4000 << 15000 << 4500 << 5500 << 0
                                    << QStringList{"100 show A0", "3100 hide", "4100 show B0"};
+    QTest::newRow("during Part A, handled 7 ms late")
+        << 5000 << 2000 << 10000 << 150 << 250 << 7 << QStringList{"100 show A0"};
+    QTest::newRow("after a phrase, handled 150 ms late")
+        << 1000 << 1000 << 5000 << 3500 << 3600 << 150
+        << QStringList{"100 show A0", "1100 hide", "2100 show B0", "3100 hide"};
 }
 
 void TestFlash::timelineAfterContinue() {
@@ -206,7 +219,9 @@ void TestFlash::timelineAfterContinue() {
     QFETCH(int, p);
     QFETCH(int, pauseAt);
     QFETCH(int, continueAt);
+    QFETCH(int, late);
     QFETCH(QStringList, before);
+    clock().setLateness(late);
     makeCycle(lettered(4), SelectionMode::StepThrough, a, b, p);
     m_cycle->start();
     clock().advance(pauseAt);
@@ -217,9 +232,9 @@ void TestFlash::timelineAfterContinue() {
     const int c = continueAt;
     QStringList expected;
     for (const QString& e : before)
-        expected << at(e.section(u' ', 0, 0).toInt()) + u' ' + e.section(u' ', 1);
-    expected << at(c) + " show A1" << at(c + a) + " hide" << at(c + a + 1000) + " show B1"
-             << at(c + a + 1000 + b) + " hide" << at(c + p) + " show A2";
+        expected << at(e.section(u' ', 0, 0).toInt() + late) + u' ' + e.section(u' ', 1);
+    expected << at(c) + " show A1" << at(c + a + late) + " hide" << at(c + a + 1000 + late) + " show B1"
+             << at(c + a + 1000 + b + late) + " hide" << at(c + p + late) + " show A2";
     QCOMPARE(m_events, expected);
 }
 

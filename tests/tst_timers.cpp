@@ -45,6 +45,10 @@ QString modeName(Mode mode) {
 class Rig : public QObject {
 public:
     explicit Rig(bool realClock) : m_real(realClock) {
+        // Every firing handled a little late, as on the real clock, so that a
+        // timer counting from now and one counting from a due time differ
+        // on the manual clock too.
+        m_clock.setLateness(3);
         a = makeTimer(QStringLiteral("A"));
         b = makeTimer(QStringLiteral("B"));
         for (Timer* t : {a, b}) {

@@ -23,7 +23,7 @@ void ManualClock::advance(qint64 ms) {
 
 void ManualClock::advanceTo(qint64 time) {
     while (FakeTimer* timer = nextDue(time)) {
-        m_now = std::max(m_now, timer->dueNs() / kNsPerMs);
+        m_now = std::max(m_now, timer->dueNs() / kNsPerMs + m_lateness);
         timer->fire();
     }
     m_now = std::max(m_now, time);

@@ -25,6 +25,11 @@ public:
     void advance(qint64 ms);
     void advanceTo(qint64 time);
 
+    // Each firing is handled this many milliseconds after it was due, as on
+    // a busy machine; 0 unless a test sets it. The clock then ends an advance
+    // past its target when a firing due near the end was handled late.
+    void setLateness(qint64 ms) { m_lateness = ms; }
+
     FakeTimer* createTimer(QObject* parent);
 
 private:
@@ -32,6 +37,7 @@ private:
     FakeTimer* nextDue(qint64 limit) const;
 
     qint64 m_now = 0;
+    qint64 m_lateness = 0;
     qint64 m_wakeSequence = 0;
     QList<QPointer<FakeTimer>> m_timers;
 };
