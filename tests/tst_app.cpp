@@ -530,14 +530,14 @@ void TestApp::downArrowIsReadOnlyDuringARun() {
     QCOMPARE(pushed.count(), 0);
     // During a run it repeats every 50 ms; a held key pauses at the first poll.
     startRun();
-    QCOMPARE(keyPoll->mode(), Mode::Multiple);
+    QCOMPARE(keyPoll->mode(), Mode::Repeating);
     QCOMPARE(keyPoll->period(), 50);
     m_os->clock.advance(50);
     QCOMPARE(m_os->fakeKeyState.queries, 1);
     QCOMPARE(pushed.count(), 1);
     QCOMPARE(m_app->cycle()->state(), RunState::Paused);
     // Paused, it goes on polling, so that the key can continue the run.
-    QCOMPARE(keyPoll->mode(), Mode::Multiple);
+    QCOMPARE(keyPoll->mode(), Mode::Repeating);
     m_os->fakeKeyState.held = false;
     m_os->clock.advance(50);
     QCOMPARE(m_os->fakeKeyState.queries, 2);

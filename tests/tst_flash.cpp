@@ -49,9 +49,16 @@ private slots:
 
     void timeline_data();
     void timeline();
+    void timelineAfterContinue_data();
+    void timelineAfterContinue();
     void stepThroughFollowsAHandedOverList_data();
     void stepThroughFollowsAHandedOverList();
     void continueAfterTheListWasCutShowsItsTop();
+    void continueTakesTheRowAfterTheLastShown_data();
+    void continueTakesTheRowAfterTheLastShown();
+    void stepThroughAfterRandomGoesOnWithTheOrder_data();
+    void stepThroughAfterRandomGoesOnWithTheOrder();
+    void randomRunKeepsItsDraws();
     void randomOverOneRow();
     void randomDrawsEveryRow();
     void sameSeedSameRun();
@@ -73,6 +80,7 @@ private slots:
     void pauseContinueIsLockedForASecond();
     void downArrowKey();
     void settingsReachTheRun();
+    void continueTakesItsPhraseFromTheOpenEditor();
 
 private:
     void makeCycle(const PhraseTable& phrases, SelectionMode mode, int a = 5000, int b = 2000, int p = 10000,
@@ -84,6 +92,7 @@ private:
     platform::ManualClock& clock() { return m_os->clock; }
     QString at(qint64 t) const { return QString::number(m_t0 + t); }
     QStringList shownTexts() const;
+    QStringList shownPartsA() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<platform::FakeServices> m_os;
@@ -129,34 +138,104 @@ QStringList TestFlash::shownTexts() const {
     return texts;
 }
 
+// The Part A texts shown: those of lettered() rows and of the tables the tests
+// show at Continue ("X0" with "Y0").
+QStringList TestFlash::shownPartsA() const {
+    QStringList parts;
+    for (const QString& t : shownTexts())
+        if (t.startsWith(u'A') || t.startsWith(u'X'))
+            parts << t;
+    return parts;
+}
+
 void TestFlash::timeline_data() {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<int>("p");
-    QTest::newRow("defaults") << 5000 << 2000 << 10000;
-    QTest::newRow("shortest") << 1000 << 1000 << 5000;
-    QTest::newRow("longest times") << 10000 << 10000 << 23000;
-    QTest::newRow("long period") << 3000 << 4000 << 30000;
+    QTest::addColumn<int>("late"); // ms each firing is handled after it was due
+    QTest::newRow("defaults") << 5000 << 2000 << 10000 << 0;
+    QTest::newRow("shortest") << 1000 << 1000 << 5000 << 0;
+    QTest::newRow("longest times") << 10000 << 10000 << 23000 << 0;
+    QTest::newRow("long period") << 3000 << 4000 << 30000 << 0;
+    // Handled late, every part keeps to the schedule: each one comes that
+    // little late, none counts from the lateness of the one before.
+    QTest::newRow("defaults, handled 7 ms late") << 5000 << 2000 << 10000 << 7;
+    QTest::newRow("shortest, handled 150 ms late") << 1000 << 1000 << 5000 << 150;
 }
 
 void TestFlash::timeline() {
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, p);
+    QFETCH(int, late);
+    clock().setLateness(late);
     makeCycle(lettered(3), SelectionMode::StepThrough, a, b, p);
     m_cycle->start();
     clock().advance(2 * p + 100);
     QCOMPARE(m_events, (QStringList{
-                           at(100) + " show A0",
-                           at(100 + a) + " hide",
-                           at(100 + a + 1000) + " show B0",
-                           at(100 + a + 1000 + b) + " hide",
-                           at(100 + p) + " show A1",
-                           at(100 + p + a) + " hide",
-                           at(100 + p + a + 1000) + " show B1",
-                           at(100 + p + a + 1000 + b) + " hide",
-                           at(100 + 2 * p) + " show A2",
+                           at(100 + late) + " show A0",
+                           at(100 + a + late) + " hide",
+                           at(100 + a + 1000 + late) + " show B0",
+                           at(100 + a + 1000 + b + late) + " hide",
+                           at(100 + p + late) + " show A1",
+                           at(100 + p + a + late) + " hide",
+                           at(100 + p + a + 1000 + late) + " show B1",
+                           at(100 + p + a + 1000 + b + late) + " hide",
+                           at(100 + 2 * p + late) + " show A2",
                        }));
+}
+
+void TestFlash::timelineAfterContinue_data() {
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("p");
+    QTest::addColumn<int>("pauseAt");
+    QTest::addColumn<int>("continueAt");
+    QTest::addColumn<int>("late");           // ms each firing is handled after it was due
+    QTest::addColumn<QStringList>("before"); // what shows before Continue, when due
+    QTest::newRow("after a long pause")
+        << 5000 << 2000 << 10000 << 9100 << 40000 << 0
+        << QStringList{"100 show A0", "5100 hide", "6100 show B0", "8100 hide"};
+    QTest::newRow("shortest times") << 1000 << 1000 << 5000 << 3200 << 3300 << 0
+                                    << QStringList{"100 show A0", "1100 hide", "2100 show B0", "3100 hide"};
+    // Continue moments after the phrase before was due: its times count from
+    // Continue, not from when that phrase was due.
+    QTest::newRow("during Part A, soon after it was due")
+        << 5000 << 2000 << 10000 << 150 << 250 << 0 << QStringList{"100 show A0"};
+    QTest::newRow("during Part B") << 3000 << 4000 << 15000 << 4500 << 5500 << 0
+                                   << QStringList{"100 show A0", "3100 hide", "4100 show B0"};
+    QTest::newRow("during Part A, handled 7 ms late")
+        << 5000 << 2000 << 10000 << 150 << 250 << 7 << QStringList{"100 show A0"};
+    QTest::newRow("after a phrase, handled 150 ms late")
+        << 1000 << 1000 << 5000 << 3500 << 3600 << 150
+        << QStringList{"100 show A0", "1100 hide", "2100 show B0", "3100 hide"};
+}
+
+void TestFlash::timelineAfterContinue() {
+    // Continue shows a phrase at once, its Part A, Part B and the next phrase
+    // counted from that moment.
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, p);
+    QFETCH(int, pauseAt);
+    QFETCH(int, continueAt);
+    QFETCH(int, late);
+    QFETCH(QStringList, before);
+    clock().setLateness(late);
+    makeCycle(lettered(4), SelectionMode::StepThrough, a, b, p);
+    m_cycle->start();
+    clock().advance(pauseAt);
+    m_cycle->pause();
+    clock().advance(continueAt - pauseAt);
+    m_cycle->resume(m_cycle->phrases());
+    clock().advance(p + 100);
+    const int c = continueAt;
+    QStringList expected;
+    for (const QString& e : before)
+        expected << at(e.section(u' ', 0, 0).toInt() + late) + u' ' + e.section(u' ', 1);
+    expected << at(c) + " show A1" << at(c + a + late) + " hide" << at(c + a + 1000 + late) + " show B1"
+             << at(c + a + 1000 + b + late) + " hide" << at(c + p + late) + " show A2";
+    QCOMPARE(m_events, expected);
 }
 
 void TestFlash::stepThroughFollowsAHandedOverList_data() {
@@ -170,6 +249,10 @@ void TestFlash::stepThroughFollowsAHandedOverList_data() {
     // no blank phrases while the run counts up to the old length.
     QTest::newRow("shrinks below the position") << 193 << 5 << 2 << QStringList{"A0", "A1", "A0", "A1"};
     QTest::newRow("shrinks above the position") << 10 << 2 << 3 << QStringList{"A2", "A0", "A1", "A2"};
+    // Cut to the rows shown so far: the top comes next.
+    QTest::newRow("shrinks to the position") << 5 << 3 << 3 << QStringList{"A0", "A1", "A2", "A0"};
+    // A list that grows after the run came round is used to its new end.
+    QTest::newRow("grows after a wrap") << 2 << 3 << 4 << QStringList{"A1", "A2", "A3", "A0"};
 }
 
 void TestFlash::stepThroughFollowsAHandedOverList() {
@@ -198,10 +281,95 @@ void TestFlash::continueAfterTheListWasCutShowsItsTop() {
     m_cycle->pause();
     m_cycle->setPhrases(lettered(2));
     m_events.clear();
-    m_cycle->resume();
+    m_cycle->resume(m_cycle->phrases());
     QCOMPARE(m_events.value(0), QStringLiteral("%1 show A0").arg(clock().now()));
     clock().advance(5000);
     QCOMPARE(shownTexts().filter(QRegularExpression("^A")), (QStringList{"A0", "A1"}));
+}
+
+void TestFlash::continueTakesTheRowAfterTheLastShown_data() {
+    QTest::addColumn<int>("rows");          // in the run's list
+    QTest::addColumn<int>("shownBefore");   // phrases shown before Pause
+    QTest::addColumn<int>("shownRows");     // in the table the user sees at Continue
+    QTest::addColumn<QStringList>("after"); // Part A at Continue (none: nothing), then the next three
+    QTest::newRow("the same table") << 5 << 2 << 5 << QStringList{"X2", "A3", "A4", "A0"};
+    // Step Through comes round to the top after the last row of the shorter
+    // of the two; the run's list is measured again as it does.
+    QTest::newRow("a shorter table seen") << 5 << 2 << 2 << QStringList{"X0", "A1", "A2", "A3"};
+    QTest::newRow("a longer table seen") << 3 << 3 << 5 << QStringList{"X0", "A1", "A2", "A0"};
+    QTest::newRow("a table seen as long as the rows shown")
+        << 5 << 3 << 3 << QStringList{"X0", "A1", "A2", "A3"};
+    QTest::newRow("an empty table seen") << 5 << 2 << 0 << QStringList{"none", "A3", "A4", "A0"};
+}
+
+void TestFlash::continueTakesTheRowAfterTheLastShown() {
+    QFETCH(int, rows);
+    QFETCH(int, shownBefore);
+    QFETCH(int, shownRows);
+    QFETCH(QStringList, after);
+    makeCycle(lettered(rows), SelectionMode::StepThrough);
+    PhraseTable shown;
+    for (int i = 0; i < shownRows; ++i)
+        shown.append(Phrase{QStringLiteral("X%1").arg(i), QStringLiteral("Y%1").arg(i)});
+    m_cycle->start();
+    clock().advance(100 + (shownBefore - 1) * 10000 + 9000); // the last of them is over
+    m_cycle->pause();
+    m_events.clear();
+    m_cycle->resume(shown);
+    QStringList seen{shownPartsA().value(0, QStringLiteral("none"))};
+    m_events.clear();
+    clock().advance(3 * 10000);
+    seen << shownPartsA();
+    QCOMPARE(seen, after);
+}
+
+void TestFlash::stepThroughAfterRandomGoesOnWithTheOrder_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("stepped");  // phrases in Step Through first
+    QTest::addColumn<int>("drawn");    // then at random
+    QTest::addColumn<QString>("next"); // Part A once Step Through is chosen again
+    // Random phrases move the order on as stepping would: a switch back goes
+    // on where stepping would have come to, coming round at the end.
+    QTest::newRow("within the list") << 10 << 2 << 2 << QStringLiteral("A4");
+    QTest::newRow("round the end") << 3 << 1 << 4 << QStringLiteral("A2");
+    QTest::newRow("no random phrase") << 10 << 2 << 0 << QStringLiteral("A2");
+}
+
+void TestFlash::stepThroughAfterRandomGoesOnWithTheOrder() {
+    // The setup window may stay open during a run: the mode can change under it.
+    QFETCH(int, rows);
+    QFETCH(int, stepped);
+    QFETCH(int, drawn);
+    QFETCH(QString, next);
+    makeCycle(lettered(rows), SelectionMode::StepThrough);
+    m_cycle->start();
+    clock().advance(100 + (stepped - 1) * 10000 + 9000);
+    m_cycle->setMode(SelectionMode::Random);
+    clock().advance(drawn * 10000);
+    m_cycle->setMode(SelectionMode::StepThrough);
+    m_events.clear();
+    clock().advance(10000);
+    QCOMPARE(shownPartsA(), QStringList{next});
+}
+
+void TestFlash::randomRunKeepsItsDraws() {
+    // The phrases a seed gives, through a shorter list handed over, Continue
+    // from a table of its own, a list emptied and filled again: the same as
+    // the run has always drawn them.
+    makeCycle(lettered(12), SelectionMode::Random, 1000, 1000, 5000, 7);
+    m_cycle->start();
+    clock().advance(100 + 5 * 5000); // six phrases
+    m_cycle->setPhrases(lettered(4));
+    clock().advance(4 * 5000);
+    m_cycle->pause();
+    m_cycle->resume(PhraseTable{{"X0", "Y0"}, {"X1", "Y1"}, {"X2", "Y2"}});
+    clock().advance(3 * 5000);
+    m_cycle->setPhrases(PhraseTable{});
+    clock().advance(2 * 5000);
+    m_cycle->setPhrases(lettered(7));
+    clock().advance(5 * 5000);
+    QCOMPARE(shownPartsA().join(u' '),
+             QStringLiteral("A2 A8 A9 A11 A5 A11 A0 A1 A0 A0 X1 A0 A0 A3 A6 A3 A0 A1 A6"));
 }
 
 void TestFlash::randomOverOneRow() {
@@ -276,14 +444,13 @@ void TestFlash::resumeShowsTheNextRowAtOnce() {
     makeCycle(PhraseTable{{"A0", "B0"}, {"A0", "B0"}}, mode); // two equal rows in the run's list
     // Continue takes its phrase from the table being edited: make it differ from the run's list.
     const PhraseTable edited{{"X0", "Y0"}, {"X1", "Y1"}};
-    m_cycle->setEditedTable([&edited] { return &edited; });
     m_cycle->start();
     clock().advance(100 + 9000); // first phrase over
     m_cycle->pause();
     clock().advance(30000);
     m_events.clear();
     const qint64 t = clock().now();
-    m_cycle->resume();
+    m_cycle->resume(edited);
     QCOMPARE(m_events.size(), 1);
     const QString first = m_events.first();
     if (mode == SelectionMode::StepThrough)
@@ -302,7 +469,7 @@ void TestFlash::resumeDuringPartBIsNotCutShort() {
     m_cycle->pause();
     clock().advance(1000);
     m_events.clear();
-    m_cycle->resume(); // at 7600, while B0 would still show until 8100
+    m_cycle->resume(m_cycle->phrases()); // at 7600, while B0 would still show until 8100
     QCOMPARE(m_events, QStringList{at(7600) + " show A1"});
     clock().advance(600); // not hidden by the first phrase's end of Part B
     QCOMPARE(m_events.size(), 1);
@@ -345,7 +512,6 @@ void TestFlash::runOverAnEmptyListShowsNothing() {
 void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     makeCycle(lettered(5), SelectionMode::StepThrough);
     PhraseTable edited = lettered(5);
-    m_cycle->setEditedTable([&edited] { return &edited; });
     m_cycle->start();
     clock().advance(100 + 3 * 10000); // rows 0..3 shown
     m_cycle->pause();
@@ -353,7 +519,7 @@ void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     m_events.clear();
     // While paused, the user clears the table in the phrase editor.
     edited.clear();
-    m_cycle->resume(); // would read row 4 of an empty table
+    m_cycle->resume(edited); // would read row 4 of an empty table
     QVERIFY(m_events.isEmpty());
     QCOMPARE(m_cycle->state(), RunState::Running);
     clock().advance(10000); // the run goes on from its own list
@@ -362,7 +528,7 @@ void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     m_cycle->pause();
     m_cycle->setMode(SelectionMode::Random);
     m_events.clear();
-    m_cycle->resume();
+    m_cycle->resume(edited);
     QVERIFY(m_events.isEmpty());
 }
 
@@ -384,18 +550,18 @@ void TestFlash::statesAndSignals() {
     platform::Timer* next = timer(m_cycle.get(), "nextPhraseTimer");
     QCOMPARE(m_cycle->state(), RunState::Stopped);
     m_cycle->pause();  // nothing to pause
-    m_cycle->resume(); // nothing to continue
+    m_cycle->resume(m_cycle->phrases()); // nothing to continue
     QCOMPARE(states.count(), 0);
     QCOMPARE(next->mode(), Mode::Off);
     m_cycle->start();
-    QCOMPARE(next->mode(), Mode::Multiple);
+    QCOMPARE(next->mode(), Mode::Repeating);
     QCOMPARE(next->period(), FlashCycle::kFirstPhraseDelay);
     clock().advance(100);
     QCOMPARE(next->period(), 10000);
     m_cycle->pause();
     QCOMPARE(next->mode(), Mode::Off);
-    m_cycle->resume();
-    QCOMPARE(next->mode(), Mode::Multiple);
+    m_cycle->resume(m_cycle->phrases());
+    QCOMPARE(next->mode(), Mode::Repeating);
     m_cycle->stop();
     QCOMPARE(next->mode(), Mode::Off);
     QCOMPARE(m_events.last(), QStringLiteral("%1 hide").arg(clock().now())); // Stop clears the band
@@ -470,18 +636,18 @@ void TestFlash::buttonStatesThroughEveryTransition() {
     ready();
     check("ready", {"Start", true, "Pause", false, true, run, Mode::Off});
     click(run);
-    check("running", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    check("running", {"Stop", true, "Pause", true, false, pause, Mode::Repeating});
     click(pause);
     check("paused, locked", {"Stop", true, "Continue", false, false, pause, Mode::Off});
     clock().advance(1000);
     check("paused", {"Stop", true, "Continue", true, false, pause, Mode::Off});
     click(pause);
     clock().advance(1000);
-    check("running again", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    check("running again", {"Stop", true, "Pause", true, false, pause, Mode::Repeating});
     click(run);
     check("stopped", {"Start", true, "Pause", false, true, run, Mode::Off});
     click(run);
-    check("started again", {"Stop", true, "Pause", true, false, pause, Mode::Multiple});
+    check("started again", {"Stop", true, "Pause", true, false, pause, Mode::Repeating});
     click(pause);
     click(run);
     check("stopped while paused", {"Start", true, "Continue", false, true, run, Mode::Off});
@@ -538,7 +704,7 @@ void TestFlash::downArrowKey() {
     QCOMPARE(poll->mode(), Mode::Off); // nor any poll
     key.held = false;
     click(control()->runButton());
-    QCOMPARE(poll->mode(), Mode::Multiple);
+    QCOMPARE(poll->mode(), Mode::Repeating);
     QCOMPARE(poll->period(), 50);
     clock().advance(3000);
     // Held during a run: pause at the next poll, then continue about a second later.
@@ -558,7 +724,7 @@ void TestFlash::downArrowKey() {
     QVERIFY(toggles[1] - toggles[0] >= 1000 && toggles[1] - toggles[0] <= 1050);
     QVERIFY(toggles[2] - toggles[1] >= 1000 && toggles[2] - toggles[1] <= 1050);
     // Paused or running, the poll went on; a key that is up changes nothing.
-    QCOMPARE(poll->mode(), Mode::Multiple);
+    QCOMPARE(poll->mode(), Mode::Repeating);
     key.held = false;
     clock().advance(3000);
     QCOMPARE(control()->pauseButton()->text(), caption);
@@ -594,6 +760,28 @@ void TestFlash::settingsReachTheRun() {
     QCOMPARE(shown.size(), 61); // 31 Part A, 30 Part B
     QVERIFY(shown.mid(0, 6) != (QStringList{"A0", "B0", "A1", "B1", "A2", "B2"}) ||
             shown.mid(6, 6) != (QStringList{"A0", "B0", "A1", "B1", "A2", "B2"}));
+}
+
+void TestFlash::continueTakesItsPhraseFromTheOpenEditor() {
+    // The phrase editor open, its table not yet handed over: Continue shows
+    // what the user sees there; the run goes on from its own list.
+    startApp(lettered(3), "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
+                          "#RandomSeqMode StepThrough\n");
+    ready();
+    m_t0 = clock().now();
+    click(control()->runButton());
+    clock().advance(10000); // A0 shown and over
+    QVERIFY(m_app->runCommand(QStringLiteral("PhrasesShow")));
+    PhraseEditor* editor = m_app->existingPhraseEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->model()->setData(editor->model()->index(1, 0), QStringLiteral("Edited"), Qt::EditRole));
+    click(control()->pauseButton());
+    clock().advance(1000);
+    m_events.clear();
+    click(control()->pauseButton()); // Continue
+    QCOMPARE(m_events, QStringList{at(11000) + " show Edited"});
+    clock().advance(10000);
+    QCOMPARE(m_events.last(), at(21000) + " show A2");
 }
 
 QTEST_MAIN(TestFlash)

@@ -697,7 +697,7 @@ void TestSetup::setupButtonPlacesTheWindow() {
     SetupWindow* setup = app.setupWindow();
     CycleTimers timers;
     QVERIFY(timers.find(app.cycle()));
-    timers.nextPhrase->setMode(Mode::Multiple);
+    timers.nextPhrase->setMode(Mode::Repeating);
     control->setupButton()->click();
     QCOMPARE(timers.nextPhrase->mode(), Mode::Off);
     QCOMPARE(setup->geometry().topLeft(), control->geometry().topLeft() + QPoint(20, 20));

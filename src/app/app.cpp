@@ -78,8 +78,6 @@ void App::start() {
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
-    m_cycle->setEditedTable(
-        [this]() -> const PhraseTable* { return m_editor ? &m_editor->table() : nullptr; });
     settingsEdited(m_settings);
 
     // The run takes the phrase table from the store; the editor is made
@@ -129,7 +127,8 @@ void App::start() {
     connect(m_control, &ControlWindow::startRequested, m_cycle, &FlashCycle::start);
     connect(m_control, &ControlWindow::stopRequested, m_cycle, &FlashCycle::stop);
     connect(m_control, &ControlWindow::pauseRequested, m_cycle, &FlashCycle::pause);
-    connect(m_control, &ControlWindow::resumeRequested, m_cycle, &FlashCycle::resume);
+    connect(m_control, &ControlWindow::resumeRequested, this,
+            [this] { m_cycle->resume(m_editor ? m_editor->table() : m_cycle->phrases()); });
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
     m_control->setCloseHandler([this] { return quit(); });

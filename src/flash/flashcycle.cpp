@@ -6,17 +6,17 @@ using Mode = platform::Timer::Mode;
 
 FlashCycle::FlashCycle(const TimerFactory& makeTimer, QRandomGenerator random, QObject* parent)
     : QObject(parent), m_random(random) {
-    const auto timer = [&](const char* name, int period, void (FlashCycle::*action)()) {
+    const auto timer = [&](const char* name, void (FlashCycle::*action)()) {
         platform::Timer* t = makeTimer(this);
         t->setObjectName(QLatin1String(name));
-        t->setPeriod(period);
         connect(t, &platform::Timer::action, this, action);
         return t;
     };
-    m_nextPhrase = timer("nextPhraseTimer", m_period, &FlashCycle::nextPhrase);
-    m_partAEnd = timer("partAEndTimer", 5000, &FlashCycle::endPartA);
-    m_partBStart = timer("partBTimer", kPartBDelay, &FlashCycle::startPartB);
-    m_partBEnd = timer("partBEndTimer", 2000, &FlashCycle::endPartB);
+    m_nextPhrase = timer("nextPhraseTimer", &FlashCycle::nextPhrase);
+    m_partAEnd = timer("partAEndTimer", &FlashCycle::endPartA);
+    m_partBStart = timer("partBTimer", &FlashCycle::startPartB);
+    m_partBStart->setPeriod(kPartBDelay);
+    m_partBEnd = timer("partBEndTimer", &FlashCycle::endPartB);
 }
 
 void FlashCycle::setTimes(int partATime, int partBTime, int period) {
@@ -32,10 +32,10 @@ void FlashCycle::setPhrases(const PhraseTable& phrases) {
 }
 
 void FlashCycle::start() {
-    m_position = -1;
+    m_stepRow = -1;
     m_lastRow = m_phrases.size() - 1;
     m_nextPhrase->setPeriod(kFirstPhraseDelay);
-    m_nextPhrase->setMode(Mode::Multiple);
+    m_nextPhrase->setMode(Mode::Repeating);
     setState(RunState::Running);
 }
 
@@ -52,15 +52,12 @@ void FlashCycle::pause() {
     setState(RunState::Paused);
 }
 
-void FlashCycle::resume() {
+void FlashCycle::resume(const PhraseTable& shown) {
     if (m_state != RunState::Paused)
         return;
-    // The table being edited, when there is one, is what the user sees now.
-    const PhraseTable* edited = m_editedTable ? m_editedTable() : nullptr;
-    const PhraseTable& table = edited ? *edited : m_phrases;
-    if (const std::optional<qsizetype> row = nextRow(table))
-        showPhrase(table, *row);
-    m_nextPhrase->setMode(Mode::Multiple);
+    if (const std::optional<qsizetype> row = nextRow(shown))
+        showPhrase(shown, *row, nullptr);
+    m_nextPhrase->setMode(Mode::Repeating);
     setState(RunState::Running);
 }
 
@@ -69,12 +66,12 @@ void FlashCycle::holdFlashes() {
 }
 
 std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
-    m_position += 1;
-    if (m_position > m_lastRow || (!table.isEmpty() && m_position >= table.size())) {
-        m_position = 0;
+    m_stepRow += 1;
+    if (m_stepRow > m_lastRow || (!table.isEmpty() && m_stepRow >= table.size())) {
+        m_stepRow = 0;
         m_lastRow = m_phrases.size() - 1;
     }
-    qsizetype row = m_position;
+    qsizetype row = m_stepRow;
     if (m_mode == SelectionMode::Random) {
         if (table.isEmpty())
             return std::nullopt;
@@ -86,28 +83,36 @@ std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
 }
 
 void FlashCycle::nextPhrase() {
-    m_nextPhrase->setPeriod(m_period);
+    // The first phrase of a run comes after the short delay of Start; the
+    // ones after it a period apart, counted from when it was due.
+    if (m_nextPhrase->period() != m_period) {
+        m_nextPhrase->setPeriod(m_period);
+        m_nextPhrase->startAfter(*m_nextPhrase, Mode::Repeating);
+    }
     if (const std::optional<qsizetype> row = nextRow(m_phrases))
-        showPhrase(m_phrases, *row);
+        showPhrase(m_phrases, *row, m_nextPhrase);
 }
 
-void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row) {
+void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row, const platform::Timer* cue) {
     m_partB = table.partB(row).toString();
     // What is left of the phrase before must not show its Part B, or clear
     // the band, in the middle of this one.
     m_partBStart->setMode(Mode::Off);
     m_partBEnd->setMode(Mode::Off);
-    m_partAEnd->setMode(Mode::Single);
+    if (cue)
+        m_partAEnd->startAfter(*cue, Mode::Single);
+    else
+        m_partAEnd->setMode(Mode::Single);
     emit showText(table.partA(row).toString());
 }
 
 void FlashCycle::endPartA() {
     emit hideText();
-    m_partBStart->setMode(Mode::Single);
+    m_partBStart->startAfter(*m_partAEnd, Mode::Single);
 }
 
 void FlashCycle::startPartB() {
-    m_partBEnd->setMode(Mode::Single);
+    m_partBEnd->startAfter(*m_partBStart, Mode::Single);
     emit showText(m_partB);
 }
 

@@ -29,6 +29,7 @@ public:
     static constexpr int kPartBDelay = 1000;
 
     // The random source is the cycle's own: a test gives it a fixed seed.
+    // The run has no times until setTimes() gives them: before start().
     FlashCycle(const TimerFactory& makeTimer, QRandomGenerator random, QObject* parent = nullptr);
 
     RunState state() const { return m_state; }
@@ -42,18 +43,17 @@ public:
     // after the one shown last, or at the top when the list is now shorter.
     void setPhrases(const PhraseTable& phrases);
     const PhraseTable& phrases() const { return m_phrases; }
-    // The table being edited while the phrase editor is open (nullptr when it
-    // is not): Continue takes its phrase from there.
-    void setEditedTable(std::function<const PhraseTable*()> source) { m_editedTable = std::move(source); }
 
     // Start: the first phrase 100 ms later. Stop: no further phrase, the band
     // cleared; a phrase under way still shows its Part B when due. Pause: no
     // further phrase; the one under way ends as it would. Continue: a new
-    // phrase at once, the next one a period later.
+    // phrase at once, taken from `shown`, the table the user sees (the one
+    // being edited while the phrase editor is open, else the run's own
+    // list); the next one a period later, from the run's list.
     void start();
     void stop();
     void pause();
-    void resume();
+    void resume(const PhraseTable& shown);
     // No further phrase for now, whatever the state; the phrase under way ends as it would.
     void holdFlashes();
 
@@ -74,7 +74,11 @@ private:
     // None when `table` is empty: the run then shows nothing until it comes
     // to a row that is there.
     std::optional<qsizetype> nextRow(const PhraseTable& table);
-    void showPhrase(const PhraseTable& table, qsizetype row);
+    // Shows Part A of the row and starts its chain: the end of Part A, Part
+    // B, the end of Part B, each timer started after the one before. `cue`
+    // is the timer whose firing shows the phrase, so that the chain counts
+    // from when that was due; none when the phrase shows at once (Continue).
+    void showPhrase(const PhraseTable& table, qsizetype row, const platform::Timer* cue);
     void setState(RunState state);
 
     platform::Timer* m_nextPhrase = nullptr;
@@ -84,11 +88,14 @@ private:
 
     RunState m_state = RunState::Stopped;
     SelectionMode m_mode = SelectionMode::Random;
-    int m_period = 10000;
+    int m_period = 0;
     PhraseTable m_phrases;
-    std::function<const PhraseTable*()> m_editedTable;
     QRandomGenerator m_random;
-    qsizetype m_position = -1; // the row shown last in Step Through; a count of phrases in Random
+    // The row stepping through the table has come to: in Step Through the
+    // row shown last. Every phrase moves it on, a Random one too, so that
+    // Step Through, chosen again during a run, goes on where stepping would
+    // have come to.
+    qsizetype m_stepRow = -1;
     qsizetype m_lastRow = -1;  // the last row of the run's list when last measured
     QString m_partB;           // Part B of the phrase under way
 };

@@ -56,7 +56,7 @@ void ControlWindow::showRunState(RunState state) {
         m_keyPoll->setMode(platform::Timer::Mode::Off);
         m_keys.rest();
     } else if (before == RunState::Stopped)
-        m_keyPoll->setMode(platform::Timer::Mode::Multiple);
+        m_keyPoll->setMode(platform::Timer::Mode::Repeating);
     switch (state) {
     case RunState::Running:
         m_run->setText(tr("Stop"));

@@ -4,11 +4,15 @@
 
 namespace platform {
 
+namespace {
+constexpr qint64 kNsPerMs = 1000000;
+} // namespace
+
 ManualClock::~ManualClock() {
     for (const QPointer<FakeTimer>& t : m_timers) {
         if (t) {
+            t->setMode(Timer::Mode::Off);
             t->m_clock = nullptr;
-            t->m_mode = Timer::Mode::Off;
         }
     }
 }
@@ -19,7 +23,7 @@ void ManualClock::advance(qint64 ms) {
 
 void ManualClock::advanceTo(qint64 time) {
     while (FakeTimer* timer = nextDue(time)) {
-        m_now = timer->m_due;
+        m_now = std::max(m_now, timer->dueNs() / kNsPerMs + m_lateness);
         timer->fire();
     }
     m_now = std::max(m_now, time);
@@ -35,9 +39,10 @@ FakeTimer* ManualClock::createTimer(QObject* parent) {
 FakeTimer* ManualClock::nextDue(qint64 limit) const {
     FakeTimer* best = nullptr;
     for (const QPointer<FakeTimer>& t : m_timers) {
-        if (!t || t->m_mode == Timer::Mode::Off || t->m_due > limit)
+        if (!t || t->mode() == Timer::Mode::Off || t->dueNs() > limit * kNsPerMs)
             continue;
-        if (!best || t->m_due < best->m_due || (t->m_due == best->m_due && t->m_sequence < best->m_sequence))
+        if (!best || t->dueNs() < best->dueNs() ||
+            (t->dueNs() == best->dueNs() && t->m_sequence < best->m_sequence))
             best = t;
     }
     return best;
@@ -45,39 +50,13 @@ FakeTimer* ManualClock::nextDue(qint64 limit) const {
 
 FakeTimer::FakeTimer(ManualClock& clock, QObject* parent) : Timer(parent), m_clock(&clock) {}
 
-void FakeTimer::setMode(Mode mode) {
-    if (!m_clock)
-        return;
-    m_mode = mode;
-    if (mode != Mode::Off)
-        arm();
+qint64 FakeTimer::nowNs() const {
+    return m_clock ? m_clock->m_now * kNsPerMs : 0;
 }
 
-void FakeTimer::setPeriod(int milliseconds) {
-    milliseconds = std::max(0, milliseconds);
-    if (milliseconds == m_period)
-        return;
-    m_period = milliseconds;
-    if (m_mode != Mode::Off)
-        arm();
-}
-
-void FakeTimer::arm() {
-    if (!m_clock)
-        return;
-    m_due = m_clock->m_now + m_period;
-    m_sequence = ++m_clock->m_armSequence;
-}
-
-void FakeTimer::fire() {
-    if (m_mode == Mode::Single) {
-        m_mode = Mode::Off;
-    } else {
-        // The next firing is scheduled from this one, as a precise timer does.
-        m_due += std::max(1, m_period);
-        m_sequence = ++m_clock->m_armSequence;
-    }
-    emit action();
+void FakeTimer::wake() {
+    if (m_clock)
+        m_sequence = ++m_clock->m_wakeSequence;
 }
 
 } // namespace platform
