@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 #include <utility>
@@ -27,7 +28,10 @@ class SetupWindow;
 class App final : public QObject {
     Q_OBJECT
 public:
-    App();
+    // `manifestUrl`: where the update check asks for the manifest (main()
+    // gives the build's address). Without one, a check fails at once,
+    // asking nobody.
+    explicit App(QUrl manifestUrl = QUrl());
     ~App() override;
 
     // Start-up, in order: the menus and their commands, the settings, the
@@ -91,8 +95,6 @@ private:
     void showPhraseEditor();
     void printHelp();
     void checkForUpdates();
-    // Says that `what` cannot be done because its part did not load, and why.
-    void partMissing(const QString& what, const QString& why);
     void finishStart();
     void createBand();
     // Out of sight, beside the control window's left edge `besideLeft`.
@@ -105,6 +107,7 @@ private:
     // Writes the settings file; once, however the program quits.
     void writeSettings();
 
+    QUrl m_manifestUrl;
     Settings m_settings;
     bool m_started = false;
     bool m_settingsWritten = false;
