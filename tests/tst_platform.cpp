@@ -549,6 +549,9 @@ void TestPlatform::aCopyThatIsQuittingIsWaitedFor() {
     // to it, which would leave nothing running.
     QFETCH(int, busyMs);
     QFETCH(Claim, expected);
+#ifndef Q_OS_UNIX
+    QSKIP("the running copy is told to be busy on its standard input, read on Unix only");
+#endif
     QTemporaryDir runtime;
     QTemporaryDir base;
     Environment environment;

@@ -144,7 +144,8 @@ SingleInstance::Claim SingleInstance::claim() {
             return Claim::Ours;
         }
         const QLockFile::LockError error = m_lock->error();
-        if (ask(kActivate) == kDone)
+        // Any answer is a running copy's ("ok" when it came to the front).
+        if (!ask(kActivate).isEmpty())
             return Claim::OtherAnswered;
         if (error != QLockFile::LockFailedError) {
             // No lock file can be made here (a read-only or full disk), and
