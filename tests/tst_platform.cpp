@@ -1,15 +1,16 @@
 #include "platform/fake/fakeservices.h"
-#include "platform/parts.h"
 #include "platform/qtservices.h"
-#include "platform/qttimer.h"
 #include "platform/singleinstance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -17,14 +18,35 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
     void preferencesFolderIsCreated();
-    void oneInstancePerSetOfFiles();
-    void lockOfAProcessThatIsGoneIsTakenOver();
-    void partsAreLoadedWhenFirstAskedFor();
-    void aPartLinkedInComesBeforeAnyModule();
+    void aSecondStartForTheSameFilesGivesWay_data();
+    void aSecondStartForTheSameFilesGivesWay();
+    void aStartTakesOverWhatNobodyHolds_data();
+    void aStartTakesOverWhatNobodyHolds();
+    void aCopyThatIsQuittingIsWaitedFor_data();
+    void aCopyThatIsQuittingIsWaitedFor();
+    void withoutARuntimeFolderTheLockIsInAPrivateFolder_data();
+    void withoutARuntimeFolderTheLockIsInAPrivateFolder();
+    void idleCallersAreDropped_data();
+    void idleCallersAreDropped();
+    void callersBeyondTheCapAreClosedAtOnce();
+    void listeningGoesOnAfterAcceptingFails();
     void messageBoxesKeepWithinTheScreen_data();
     void messageBoxesKeepWithinTheScreen();
     void dialogsEndWithTheirParent_data();
@@ -44,106 +66,444 @@ void TestPlatform::preferencesFolderIsCreated() {
 }
 
 QTEST_MAIN(TestPlatform)
-void TestPlatform::oneInstancePerSetOfFiles() {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    platform::SingleInstance first(QStringLiteral("/home/a/.config"));
-    QVERIFY(first.claim());
-    QSignalSpy asked(&first, &platform::SingleInstance::activationRequested);
-    // The same files: the second gives way and asks the first to come forward.
-    platform::SingleInstance second(QStringLiteral("/home/a/.config/"));
-    QVERIFY(!second.claim());
-    QTRY_COMPARE(asked.count(), 1);
-    // Other files: both run.
-    platform::SingleInstance other(QStringLiteral("/home/b/.config"));
-    QVERIFY(other.claim());
-    // Only this user can reach the running one.
-    const QStringList sockets = QDir(runtime.path()).entryList({QStringLiteral("*.socket")}, QDir::System);
-    QCOMPARE(sockets.size(), 2);
-    for (const QString& socket : sockets)
-        QCOMPARE(QFile::permissions(runtime.filePath(socket)) & ~(QFile::ReadOwner | QFile::WriteOwner |
-                                                                   QFile::ReadUser | QFile::WriteUser),
-                 QFile::Permissions());
-}
-
-void TestPlatform::lockOfAProcessThatIsGoneIsTakenOver() {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    {
-        platform::SingleInstance killed(QStringLiteral("/home/a/.config"));
-        QVERIFY(killed.claim());
-    }
-    // What a killed program leaves: its lock file, naming a process that is gone.
-    const QStringList locks = QDir(runtime.path()).entryList({QStringLiteral("*.lock")});
-    QCOMPARE(locks.size(), 0); // released by an orderly end
-    QFile lock(runtime.filePath(QStringLiteral("glimmora-%1.lock"))
-                   .arg(QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("/home/a/.config"),
-                                                                     QCryptographicHash::Sha256)
-                                                .toHex()
-                                                .left(16))));
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write("2147483000\nglimmora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-    // ...and the socket it listened on, which nobody answers now.
-    QFile socket(QString(lock.fileName()).replace(QStringLiteral(".lock"), QStringLiteral(".socket")));
-    QVERIFY(socket.open(QIODevice::WriteOnly));
-    socket.close();
-    platform::SingleInstance next(QStringLiteral("/home/a/.config"));
-    QVERIFY(next.claim());
-    // The next one listens in its place.
-    QSignalSpy asked(&next, &platform::SingleInstance::activationRequested);
-    platform::SingleInstance again(QStringLiteral("/home/a/.config"));
-    QVERIFY(!again.claim());
-    QTRY_COMPARE(asked.count(), 1);
-}
-
-// The fixture module (glimmora_fixture) lies beside this test, as the parts
-// lie beside the program.
-void TestPlatform::partsAreLoadedWhenFirstAskedFor() {
-    using Answer = int (*)();
-    QString why;
-    const auto answer = reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), "glimmoraAnswer", &why));
-    QVERIFY2(answer, qPrintable(why));
-    QCOMPARE(answer(), 42);
-    // Loaded once: the same function again.
-    QVERIFY(reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), "glimmoraAnswer")) == answer);
-    // A function the part does not have.
-    QVERIFY(!platform::partFunction(QStringLiteral("fixture"), "glimmoraQuestion", &why));
-    QVERIFY2(why.contains(QStringLiteral("glimmoraQuestion")), qPrintable(why));
-    // A part that is not there: each place looked at is named.
-    why.clear();
-    QVERIFY(!platform::partFunction(QStringLiteral("absent"), "glimmoraAnswer", &why));
-    QVERIFY2(why.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/libglimmora_absent")) ||
-                 why.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/glimmora_absent")),
-             qPrintable(why));
-    QCOMPARE(why.split(QLatin1Char('\n')).size(), 2);
-}
-
 namespace {
-int linkedAnswer() {
-    return 7;
+
+using Claim = platform::SingleInstance::Claim;
+
+// Environment variables set for one test and put back after it.
+class Environment {
+public:
+    ~Environment() {
+        for (auto it = m_old.crbegin(); it != m_old.crend(); ++it) {
+            if (it->second)
+                qputenv(it->first.constData(), *it->second);
+            else
+                qunsetenv(it->first.constData());
+        }
+    }
+    void set(const char* name, const QString& value) {
+        remember(name);
+        qputenv(name, value.toLocal8Bit());
+    }
+    void unset(const char* name) {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char* name) {
+        m_old.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_old;
+};
+
+// A running copy in a process of its own (tests/instance_holder).
+class Holder {
+public:
+    explicit Holder(const QString& key) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(INSTANCE_HOLDER), {key});
+    }
+    ~Holder() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // The next line it prints; "<nothing>" when none comes.
+    QByteArray nextLine() {
+        const QDeadlineTimer deadline(20000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        return m_process.canReadLine() ? m_process.readLine().trimmed() : QByteArray("<nothing>");
+    }
+    void tell(const QByteArray& line) { m_process.write(line + '\n'); }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// What the running copy in this process answers a caller that sends `line`,
+// "<closed>" when it closes the connection without an answer.
+QByteArray askHere(const QString& serverName, const QByteArray& line) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+        return "<not connected>";
+    socket.write(line + '\n');
+    if (!QTest::qWaitFor([&] { return socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState; },
+                         10000))
+        return "<no answer, still connected>";
+    return socket.canReadLine() ? socket.readLine().trimmed() : QByteArray("<closed>");
 }
-QFunctionPointer linkedFixture(const char* name) {
-    return qstrcmp(name, "glimmoraAnswer") == 0 ? reinterpret_cast<QFunctionPointer>(&linkedAnswer) : nullptr;
+
+// A file system of its own over `folder`, mounted with `options` for as long
+// as it lives (Linux, as root).
+class Mount {
+public:
+    Mount(const QString& folder, const QString& options) : m_folder(folder) {
+#ifdef Q_OS_LINUX
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                     QStringLiteral("tmpfs"), folder});
+        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
+        m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+        if (m_why.isEmpty() && !m_mounted)
+            m_why = mount.errorString();
+#else
+        m_why = QStringLiteral("a tmpfs is mounted only on Linux");
+#endif
+    }
+    ~Mount() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    QString whyNot() const { return m_why; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+bool runAsRoot() {
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
 }
+
+QFile::Permissions othersBits() {
+    return QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+           QFile::ExeOther;
+}
+
 } // namespace
 
-void TestPlatform::aPartLinkedInComesBeforeAnyModule() {
-    using Answer = int (*)();
-    const auto ask = [](const char* name, QString* why = nullptr) {
-        return reinterpret_cast<Answer>(platform::partFunction(QStringLiteral("fixture"), name, why));
+void TestPlatform::aSecondStartForTheSameFilesGivesWay_data() {
+    QTest::addColumn<QString>("second"); // the second start's preferences folder, in the test's folder
+    QTest::addColumn<bool>("sameFiles");
+    QTest::newRow("the same path") << "prefs" << true;
+    QTest::newRow("with a trailing slash") << "prefs/" << true;
+    QTest::newRow("through ..") << "other/../prefs" << true;
+    QTest::newRow("through a symbolic link") << "link" << true;
+    QTest::newRow("through a linked parent") << "linkedParent/prefs" << true;
+    QTest::newRow("another folder") << "other" << false;
+    QTest::newRow("another folder, not made yet") << "missing/prefs" << false;
+}
+
+void TestPlatform::aSecondStartForTheSameFilesGivesWay() {
+    QFETCH(QString, second);
+    QFETCH(bool, sameFiles);
+    QTemporaryDir runtime;
+    QTemporaryDir base;
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    const QDir dir(base.path());
+    QVERIFY(dir.mkpath(QStringLiteral("prefs")) && dir.mkpath(QStringLiteral("other")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("prefs")), dir.filePath(QStringLiteral("link"))));
+    QVERIFY(QFile::link(base.path(), dir.filePath(QStringLiteral("linkedParent"))));
+
+    Holder first(dir.filePath(QStringLiteral("prefs")));
+    QCOMPARE(first.nextLine(), QByteArray("ours"));
+    platform::SingleInstance instance(dir.filePath(second));
+    if (sameFiles) {
+        QCOMPARE(instance.claim(), Claim::OtherAnswered);
+        // ...once the first was asked to come forward.
+        QCOMPARE(first.nextLine(), QByteArray("activated"));
+    } else {
+        QCOMPARE(instance.claim(), Claim::Ours);
+        QCOMPARE(instance.problem(), QString());
+    }
+}
+
+void TestPlatform::aStartTakesOverWhatNobodyHolds_data() {
+    QTest::addColumn<QString>("leftover"); // what lies where the lock and socket go
+    QTest::addColumn<Claim>("expected");
+    QTest::newRow("an empty lock file") << "empty" << Claim::Ours;
+    QTest::newRow("a lock file of garbage") << "garbage" << Claim::Ours;
+    QTest::newRow("a folder where the lock goes") << "folder" << Claim::Ours;
+    QTest::newRow("a link to nothing where the lock goes") << "dangling link" << Claim::Ours;
+    QTest::newRow("the lock of a process that is gone, and its socket") << "dead process" << Claim::Ours;
+    QTest::newRow("a socket file that nobody listens on") << "socket" << Claim::Ours;
+    // Nothing can be locked there, and nobody answers: it starts all the same.
+    QTest::newRow("a read-only folder") << "read-only" << Claim::Unguarded;
+    QTest::newRow("a full disk") << "full" << Claim::Unguarded;
+}
+
+void TestPlatform::aStartTakesOverWhatNobodyHolds() {
+    QFETCH(QString, leftover);
+    QFETCH(Claim, expected);
+    QTemporaryDir base;
+    const QString runtime = base.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime);
+    const QString key = base.filePath(QStringLiteral("prefs"));
+    QString lock;
+    QString socket;
+    {
+        const platform::SingleInstance probe(key);
+        lock = probe.lockFilePath();
+        socket = probe.serverName();
+    }
+    QVERIFY(lock.startsWith(runtime));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
-    platform::linkPart(QStringLiteral("fixture"), &linkedFixture);
-    QCOMPARE(ask("glimmoraAnswer")(), 7);
-    QString why;
-    QVERIFY(!ask("glimmoraQuestion", &why));
-    QVERIFY2(why.contains(QStringLiteral("glimmoraQuestion")), qPrintable(why));
-    // Forgotten: the module again.
-    platform::linkPart(QStringLiteral("fixture"), nullptr);
-    QVERIFY(ask("glimmoraAnswer"));
-    QCOMPARE(ask("glimmoraAnswer")(), 42);
+    std::unique_ptr<Mount> mount;
+    if (leftover == QLatin1String("empty")) {
+        QVERIFY(write(lock, {}));
+    } else if (leftover == QLatin1String("garbage")) {
+        QVERIFY(write(lock, QByteArray(300, '\x7f') + "\n\n"));
+    } else if (leftover == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lock));
+    } else if (leftover == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("nothing")), lock));
+    } else if (leftover == QLatin1String("dead process")) {
+        QVERIFY(write(lock, "2147483000\nglimmora\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        QVERIFY(write(socket, {}));
+    } else if (leftover == QLatin1String("socket")) {
+        QVERIFY(write(socket, {}));
+    } else if (leftover == QLatin1String("read-only") && !runAsRoot()) {
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        // Root may write anywhere: the folder is a file system of its own.
+        mount = std::make_unique<Mount>(runtime, leftover == QLatin1String("full") ? QStringLiteral("size=64k,mode=0700")
+                                                                                    : QStringLiteral("ro,mode=0700"));
+        if (!mount->mounted())
+            QSKIP(qPrintable(QStringLiteral("no file system can be mounted here: %1").arg(mount->whyNot())));
+        if (leftover == QLatin1String("full")) {
+            // Filled to the last byte.
+            QFile filler(QDir(runtime).filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) > 0) {
+            }
+            while (filler.write(block.left(1)) > 0) {
+            }
+        }
+    }
+
+    platform::SingleInstance instance(key);
+    QSignalSpy asked(&instance, &platform::SingleInstance::activationRequested);
+    QCOMPARE(instance.claim(), expected);
+    if (expected == Claim::Unguarded) {
+        QVERIFY2(instance.problem().contains(QDir::toNativeSeparators(lock)), qPrintable(instance.problem()));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return;
+    }
+    QCOMPARE(instance.problem(), QString());
+    // The lock is this one's now...
+    QFile held(lock);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(held.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    // ...and later starts reach it.
+    QCOMPARE(askHere(socket, "activate"), QByteArray("ok"));
+    QCOMPARE(asked.count(), 1);
+}
+
+void TestPlatform::aCopyThatIsQuittingIsWaitedFor_data() {
+    QTest::addColumn<int>("busyMs"); // how long it goes without answering before it goes
+    QTest::addColumn<Claim>("expected");
+    QTest::newRow("it goes within the wait") << 1500 << Claim::Ours;
+    QTest::newRow("it never goes") << 60000 << Claim::Unguarded;
+}
+
+void TestPlatform::aCopyThatIsQuittingIsWaitedFor() {
+    // The running copy was asked to quit and is saving a large table: it
+    // holds the lock but answers nobody. A start meanwhile does not give way
+    // to it, which would leave nothing running.
+    QFETCH(int, busyMs);
+    QFETCH(Claim, expected);
+#ifndef Q_OS_UNIX
+    QSKIP("the running copy is told to be busy on its standard input, read on Unix only");
+#endif
+    QTemporaryDir runtime;
+    QTemporaryDir base;
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    Holder quitting(base.path());
+    QCOMPARE(quitting.nextLine(), QByteArray("ours"));
+    quitting.tell("busy " + QByteArray::number(busyMs));
+    QCOMPARE(quitting.nextLine(), QByteArray("busy"));
+    platform::SingleInstance instance(base.path());
+    QCOMPARE(instance.claim(), expected);
+    if (expected == Claim::Ours) {
+        // It had gone: it ended the usual way.
+        QVERIFY(quitting.process().waitForFinished(10000));
+        QCOMPARE(quitting.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quitting.process().exitCode(), 0);
+        QCOMPARE(quitting.nextLine(), QByteArray("<nothing>")); // it never answered
+    } else {
+        QVERIFY2(instance.problem().contains(QStringLiteral("does not answer")), qPrintable(instance.problem()));
+    }
+}
+
+void TestPlatform::withoutARuntimeFolderTheLockIsInAPrivateFolder_data() {
+    QTest::addColumn<QString>("runtime"); // none, or a folder open to others
+    QTest::addColumn<QString>("cache");   // what glimmora/ in the cache folder is before the start
+    QTest::addColumn<Claim>("expected");
+    QTest::newRow("not made yet") << "none" << "missing" << Claim::Ours;
+    QTest::newRow("a runtime folder open to others") << "open" << "missing" << Claim::Ours;
+    QTest::newRow("open to others: closed") << "none" << "open" << Claim::Ours;
+    QTest::newRow("a link to a folder elsewhere: not used") << "none" << "link" << Claim::Unguarded;
+    QTest::newRow("another user's: not used") << "none" << "foreign" << Claim::Unguarded;
+}
+
+void TestPlatform::withoutARuntimeFolderTheLockIsInAPrivateFolder() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, cache);
+    QFETCH(Claim, expected);
+    QTemporaryDir base;
+    const QDir dir(base.path());
+    Environment environment;
+    if (runtime == QLatin1String("none")) {
+        environment.unset("XDG_RUNTIME_DIR");
+    } else {
+        QVERIFY(dir.mkdir(QStringLiteral("runtime")));
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | othersBits()));
+        environment.set("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")));
+    }
+    environment.set("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")));
+    const QString folder = dir.filePath(QStringLiteral("cache/glimmora"));
+    const QString elsewhere = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(dir.mkpath(QStringLiteral("cache")) && dir.mkpath(QStringLiteral("shared")));
+    if (cache == QLatin1String("open")) {
+        QVERIFY(dir.mkpath(QStringLiteral("cache/glimmora")));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | othersBits()));
+    } else if (cache == QLatin1String("link")) {
+        QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | othersBits()));
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else if (cache == QLatin1String("foreign")) {
+        if (!runAsRoot())
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(dir.mkpath(QStringLiteral("cache/glimmora")));
+        QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534"), folder}), 0);
+    }
+
+    platform::SingleInstance instance(dir.filePath(QStringLiteral("prefs")));
+    QCOMPARE(instance.claim(), expected);
+    QVERIFY(QDir(elsewhere).isEmpty());
+    if (expected == Claim::Unguarded) {
+        QVERIFY2(instance.problem().contains(folder), qPrintable(instance.problem()));
+        return;
+    }
+    QCOMPARE(QFileInfo(instance.lockFilePath()).absolutePath(), folder);
+    QCOMPARE(QFileInfo(instance.serverName()).absolutePath(), folder);
+    QCOMPARE(QFileInfo(folder).permissions() & othersBits(), QFile::Permissions());
+    QCOMPARE(QFileInfo(instance.serverName()).permissions() & othersBits(), QFile::Permissions());
+    QCOMPARE(askHere(instance.serverName(), "activate"), QByteArray("ok"));
+}
+
+void TestPlatform::idleCallersAreDropped_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("half a line") << QByteArray("activ");
+    QTest::newRow("a line too long") << QByteArray(platform::SingleInstance::kMaxLine + 10, 'a');
+}
+
+void TestPlatform::idleCallersAreDropped() {
+    QFETCH(QByteArray, sent);
+    QTemporaryDir runtime;
+    QTemporaryDir base;
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    platform::SingleInstance instance(base.path());
+    QCOMPARE(instance.claim(), Claim::Ours);
+    QSignalSpy asked(&instance, &platform::SingleInstance::activationRequested);
+    QLocalSocket caller;
+    caller.connectToServer(instance.serverName());
+    QTRY_COMPARE(caller.state(), QLocalSocket::ConnectedState);
+    caller.write(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(caller.state(), QLocalSocket::UnconnectedState, 10000);
+    QCOMPARE(caller.readAll(), QByteArray());
+    QCOMPARE(asked.count(), 0);
+    // Others are still answered.
+    QCOMPARE(askHere(instance.serverName(), "activate"), QByteArray("ok"));
+    QCOMPARE(askHere(instance.serverName(), "something else"), QByteArray("unknown"));
+    QCOMPARE(asked.count(), 1);
+}
+
+void TestPlatform::callersBeyondTheCapAreClosedAtOnce() {
+    QTemporaryDir runtime;
+    QTemporaryDir base;
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    platform::SingleInstance instance(base.path());
+    QCOMPARE(instance.claim(), Claim::Ours);
+    QSignalSpy asked(&instance, &platform::SingleInstance::activationRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < platform::SingleInstance::kMaxCallers; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(instance.serverName());
+    }
+    // One more, who asks: it comes after the others, and is closed unanswered.
+    QCOMPARE(askHere(instance.serverName(), "activate"), QByteArray("<closed>"));
+    QCOMPARE(asked.count(), 0);
+    for (const auto& caller : idle)
+        QCOMPARE(caller->state(), QLocalSocket::ConnectedState);
+    // Once one of them has gone, a caller is answered again.
+    idle.front()->disconnectFromServer();
+    QByteArray answer;
+    QVERIFY(QTest::qWaitFor([&] { return (answer = askHere(instance.serverName(), "activate")) == "ok"; }, 10000));
+    QCOMPARE(asked.count(), 1);
+}
+
+void TestPlatform::listeningGoesOnAfterAcceptingFails() {
+#ifndef Q_OS_UNIX
+    QSKIP("file descriptors run out this way on Unix only");
+#else
+    // With no file descriptor left, a caller cannot be accepted: Qt's server
+    // then stops listening (rather than trying again at once, forever), and
+    // this one listens again once descriptors are free.
+    QTemporaryDir runtime;
+    QTemporaryDir base;
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    platform::SingleInstance instance(base.path());
+    QCOMPARE(instance.claim(), Claim::Ours);
+    const QByteArray path = QFile::encodeName(instance.serverName());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(caller >= 0);
+
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit original = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 512);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    QList<int> fillers;
+    for (int fd = ::dup(caller); fd >= 0; fd = ::dup(caller))
+        fillers.append(fd);
+    const auto release = [&] {
+        for (int fd : std::as_const(fillers))
+            ::close(fd);
+        fillers.clear();
+        ::setrlimit(RLIMIT_NOFILE, &original);
+    };
+    const auto releaseOnFailure = qScopeGuard(release);
+    QCOMPARE(::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QTRY_VERIFY2(!QFileInfo::exists(instance.serverName()), "the server did not stop listening");
+    release();
+    ::close(caller);
+    QByteArray answer;
+    const bool answered =
+        QTest::qWaitFor([&] { return (answer = askHere(instance.serverName(), "activate")) == "ok"; }, 20000);
+    QVERIFY2(answered, answer.constData());
+#endif
 }
 
 namespace {

@@ -12,8 +12,6 @@
 #include "gui/shell/selftestwindow.h"
 #include "gui/control/controlwindow.h"
 #include "core/helptext.h"
-#include "parts/parts.h"
-#include "platform/parts.h"
 #include "platform/fake/fakeservices.h"
 #include "core/version.h"
 
@@ -149,7 +147,6 @@ QString fixedStamp() {
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -192,8 +189,6 @@ private slots:
     void eachWindowExistsOnce_data();
     void eachWindowExistsOnce();
     void checkForUpdatesClosesTheSelfTestWindow();
-    void aMissingPartIsSaid_data();
-    void aMissingPartIsSaid();
     void editItemsActOnTheFocusedText();
     void editCommandsReachTheTextOfTheFocusedControl_data();
     void editCommandsReachTheTextOfTheFocusedControl();
@@ -218,7 +213,8 @@ private:
 
 void TestShell::startApp() {
     m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
-    m_app = std::make_unique<App>(*m_os);
+    // Nothing listens there: a check for updates asks nobody.
+    m_app = std::make_unique<App>(*m_os, QUrl(QStringLiteral("http://127.0.0.1:9/Updates/glimmora.xml")));
     m_app->start();
 }
 
@@ -226,10 +222,6 @@ void TestShell::bringForward(QWidget* window) {
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-void TestShell::initTestCase() {
-    parts::linkIn();
 }
 
 void TestShell::init() {
@@ -962,36 +954,6 @@ void TestShell::checkForUpdatesClosesTheSelfTestWindow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!selfTest);
     QVERIFY(!m_app->selfTestWindow()); // none made anew
-}
-
-void TestShell::aMissingPartIsSaid_data() {
-    QTest::addColumn<QString>("part");
-    QTest::addColumn<QString>("saying");
-    QTest::newRow("printing") << "print" << "Printing is not available";
-    QTest::newRow("update check") << "update" << "The update check is not available";
-}
-
-// A part whose module is not where it belongs: the user is told, and the
-// program goes on as before.
-void TestShell::aMissingPartIsSaid() {
-    QFETCH(QString, part);
-    QFETCH(QString, saying);
-    startApp();
-    platform::linkPart(part, nullptr);
-    const auto relink = qScopeGuard([] { parts::linkIn(); });
-    m_os->fakeDialogs.printAnswers = {true};
-    if (part == QLatin1String("print")) {
-        QVERIFY(m_app->runCommand(QStringLiteral("FilePrintHelp")));
-    } else {
-        QVERIFY(m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow")));
-        QTest::mouseClick(m_app->selfTestWindow()->checkButton(), Qt::LeftButton);
-        QVERIFY(!m_app->updateWindow());
-    }
-    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QVERIFY2(m_os->fakeDialogs.messages.constFirst().startsWith(saying), qPrintable(m_os->fakeDialogs.messages.constFirst()));
-    QVERIFY(m_os->fakeDialogs.messages.constFirst().contains(QStringLiteral("glimmora_") + part));
-    QVERIFY(!m_os->fakeDialogs.log.contains(QStringLiteral("print"))); // no print dialog
-    QVERIFY(m_app->controlWindow()->isVisible());
 }
 
 void TestShell::editItemsActOnTheFocusedText() {

@@ -7,7 +7,6 @@
 #include "core/outsidetext.h"
 #include "core/windowplacement.h"
 #include "core/manifest.h"
-#include "parts/parts.h"
 #include "platform/fake/fakeservices.h"
 #include "update/updatecheck.h"
 #include "core/version.h"
@@ -186,7 +185,6 @@ Q_DECLARE_METATYPE(Button)
 class TestUpdate : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -239,17 +237,12 @@ private:
     QPointer<UpdateWindow> m_window;
 };
 
-void TestUpdate::initTestCase() {
-    parts::linkIn();
-}
-
 void TestUpdate::init() {
     m_os = std::make_unique<platform::FakeServices>();
     m_server = std::make_unique<TestServer>();
 }
 
 void TestUpdate::cleanup() {
-    qunsetenv("GLIMMORA_TEST_MANIFEST_URL");
     delete m_window;
     m_server.reset();
     m_os.reset();
@@ -925,8 +918,7 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
     QTemporaryDir prefs;
     m_os->fakeFolders.preferences = prefs.path();
     m_server->behave(TestServer::Behaviour::Silent);
-    qputenv("GLIMMORA_TEST_MANIFEST_URL", m_server->url().toEncoded());
-    App app(*m_os);
+    App app(*m_os, m_server->url());
     app.start();
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QTest::mouseClick(app.selfTestWindow()->checkButton(), Qt::LeftButton);
@@ -943,9 +935,8 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
 
 void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
     QTemporaryDir prefs;
-    qputenv("GLIMMORA_TEST_MANIFEST_URL", refusedUrl().toEncoded());
     m_os->fakeFolders.preferences = prefs.path();
-    App app(*m_os);
+    App app(*m_os, refusedUrl());
     app.start();
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QPointer<SelfTestWindow> selfTest = app.selfTestWindow();

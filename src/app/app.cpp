@@ -10,20 +10,21 @@
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
+#include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
-#include "app/manifesturl.h"
 #include "core/outsidetext.h"
 #include "core/overlaylayout.h"
 #include "platform/services.h"
-#include "parts/parts.h"
-#include "update/manifestrequest.h"
+#include "update/updatecheck.h"
 #include "core/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QTimer>
 
 namespace {
@@ -46,7 +47,7 @@ void bringToFront(QWidget* window) {
 
 } // namespace
 
-App::App(platform::Services& os) : m_os(os) {
+App::App(platform::Services& os, QUrl manifestUrl) : m_os(os), m_manifestUrl(std::move(manifestUrl)) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::writeSettings);
 }
 
@@ -301,14 +302,8 @@ HelpWindow* App::createHelpWindow() {
 
 void App::checkForUpdates() {
     if (!m_update) {
-        QString why;
-        std::unique_ptr<ManifestRequest> request = parts::manifestRequest(updateManifestUrl(), &why);
-        if (!request) {
-            partMissing(tr("The update check"), why);
-            return;
-        }
         m_update = new UpdateWindow(
-            std::move(request),
+            std::make_unique<UpdateCheck>(m_manifestUrl),
             {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))},
             m_os.dialogs(), m_os.desktop(), m_os.screen());
         giveMainBar(m_update);
@@ -336,18 +331,13 @@ void App::printHelp() {
     QWidget* asking = QApplication::activeWindow();
     // The help window is made for its text when it is not open.
     const QPointer<HelpWindow> help = m_help ? m_help.data() : createHelpWindow();
-    QString why;
-    if (!parts::printHelp(asking, *help->document(), m_os.dialogs(), &why))
-        partMissing(tr("Printing"), why);
+    // One time stamp for every page, taken before the dialog.
+    const QString stamp = printStamp(QDateTime::currentDateTime());
+    QPrinter printer(QPrinter::HighResolution);
+    if (m_os.dialogs().print(asking, printer) && help)
+        printHelpPages(printer, *help->document(), stamp);
     if (help)
         help->close();
-}
-
-void App::partMissing(const QString& what, const QString& why) {
-    m_os.dialogs().message(
-        QApplication::activeWindow(),
-        tr("%1 is not available: a part of Glimmora is missing or damaged. Please install Glimmora again.\n\n%2")
-            .arg(what, why));
 }
 
 void App::quitAnyway() {

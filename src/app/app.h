@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 #include <utility>
@@ -33,7 +34,10 @@ class Timer;
 class App final : public QObject {
     Q_OBJECT
 public:
-    explicit App(platform::Services& os);
+    // `manifestUrl`: where the update check asks for the manifest (main()
+    // gives the build's address). Without one, a check fails at once,
+    // asking nobody.
+    explicit App(platform::Services& os, QUrl manifestUrl = QUrl());
     ~App() override;
 
     // Start-up, in order: the menus and their commands, the settings, the
@@ -98,8 +102,6 @@ private:
     void showPhraseEditor();
     void printHelp();
     void checkForUpdates();
-    // Says that `what` cannot be done because its part did not load, and why.
-    void partMissing(const QString& what, const QString& why);
     void finishStart();
     void createBand();
     // Out of sight, beside the control window's left edge `besideLeft`.
@@ -113,6 +115,7 @@ private:
     void writeSettings();
 
     platform::Services& m_os;
+    QUrl m_manifestUrl;
     PhraseStore m_store{QString()}; // in the Preferences folder, once started
     Settings m_settings;
     platform::Timer* m_finishStartTimer = nullptr;

@@ -1,8 +1,6 @@
 #include "platform/qtservices.h"
 
 #include "platform/native.h"
-#include "platform/parts.h"
-#include "platform/printdialog.h"
 #include "platform/qttimer.h"
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -187,10 +186,11 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
 }
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer) {
-    // The dialog comes with the print part, which whoever made `printer` has loaded.
-    const auto show = reinterpret_cast<decltype(&glimmoraPrintDialog)>(
-        partFunction(QStringLiteral("print"), "glimmoraPrintDialog"));
-    return show && show(anchor(parent), &printer);
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, anchor(parent));
+    const int answer = dialog->exec();
+    const bool accepted = dialog && answer == QDialog::Accepted;
+    delete dialog;
+    return accepted;
 }
 
 void QtDesktop::openUrl(const QUrl& url) {

@@ -1,39 +1,340 @@
 #include "platform/singleinstance.h"
 
-#include "platform/localbell.h"
-
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent) {
-    const QByteArray hash =
-        QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    m_name = QDir(folder).filePath(QStringLiteral("glimmora-") + QString::fromLatin1(hash));
-    m_lock = std::make_unique<QLockFile>(m_name + QStringLiteral(".lock"));
-    // The lock is held as long as the program runs: it is stale only when the
-    // process that took it is gone, and then it is taken over at once.
+namespace {
+
+constexpr char kActivate[] = "activate";
+constexpr char kDone[] = "ok";
+constexpr char kUnknown[] = "unknown";
+// Between two looks at a lock whose holder neither answers nor goes.
+constexpr int kPoll = 100; // ms
+// Between two tries to listen again once listening stopped (Qt's server stops
+// when it cannot accept a caller, for want of a file descriptor, say); each
+// failed try doubles it, up to the longest.
+constexpr int kFirstListenPause = 500;     // ms
+constexpr int kLongestListenPause = 60000; // ms
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// The same set of files reached by any path (a link, "..", a trailing
+// slash) gives the same key.
+QString canonicalKey(const QString& key) {
+    const QFileInfo info(key);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Whether only this user can write in `folder`: a folder itself (not a link
+// to one), this user's, closed to everyone else. With `tighten`, a folder of
+// ours that others may enter is closed to them.
+bool isPrivate(const QString& folder, bool tighten, QString* why) {
+    const QFileInfo info(folder);
+    if (info.isSymLink()) {
+        *why = QCoreApplication::translate("platform::SingleInstance", "%1 is a symbolic link").arg(folder);
+        return false;
+    }
+    if (!info.isDir()) {
+        *why = QCoreApplication::translate("platform::SingleInstance", "%1 is not a folder").arg(folder);
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != uint(::geteuid())) {
+        *why = QCoreApplication::translate("platform::SingleInstance", "%1 belongs to another user").arg(folder);
+        return false;
+    }
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((info.permissions() & others) && !(tighten && QFile::setPermissions(folder, kOwnerOnly))) {
+        *why = QCoreApplication::translate("platform::SingleInstance", "others may enter %1").arg(folder);
+        return false;
+    }
+#else
+    Q_UNUSED(tighten);
+#endif
+    return true;
+}
+
+// The folder for the lock and the socket: the runtime folder when the session
+// has one of this user's alone, else glimmora/ in the cache folder, made
+// (owner only) when missing. Never a folder others can write in, as /tmp.
+// Empty, with *why, when there is none.
+QString privateFolder(QString* why) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtimeWhy;
+    if (QDir::isAbsolutePath(runtime) && isPrivate(runtime, false, &runtimeWhy))
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) {
+        *why = QCoreApplication::translate("platform::SingleInstance", "there is no cache folder");
+        return {};
+    }
+    QDir().mkpath(cache);
+    const QString folder = QDir(cache).filePath(QStringLiteral("glimmora"));
+    QDir().mkdir(folder, kOwnerOnly);
+    return isPrivate(folder, true, why) ? folder : QString();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& key, QObject* parent)
+    : QObject(parent), m_listenPause(kFirstListenPause) {
+    const QString name = QStringLiteral("glimmora-") +
+                         QString::fromLatin1(QCryptographicHash::hash(canonicalKey(key).toUtf8(),
+                                                                      QCryptographicHash::Sha256)
+                                                 .toHex()
+                                                 .left(16));
+    QString why;
+    const QString folder = privateFolder(&why);
+    if (folder.isEmpty()) {
+        m_problem = tr("Glimmora has no folder that only you can write to keep its lock in (%1), so it cannot "
+                       "make sure that it runs only once; it starts anyway.")
+                        .arg(why);
+        return;
+    }
+    m_lockPath = QDir(folder).filePath(name + QStringLiteral(".lock"));
+#ifdef Q_OS_WIN
+    m_serverName = name; // a named pipe, reachable by this user only (UserAccessOption)
+#else
+    m_serverName = QDir(folder).filePath(name + QStringLiteral(".socket"));
+#endif
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // The lock is held as long as the program runs, however long: its age
+    // says nothing. QLockFile takes over a lock whose process is gone; what
+    // else is stale is decided in claim().
     m_lock->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // The socket goes before the lock: a start that finds the lock free finds
+    // nobody listening either.
+    stopListening();
+    delete m_server;
+    m_lock.reset();
+}
 
-bool SingleInstance::claim() {
-    const QString socket = m_name + QStringLiteral(".socket");
-    if (!m_lock->tryLock(0)) {
-        // Another one runs: ask it to come forward.
-        ringLocally(socket);
-        return false;
+SingleInstance::Claim SingleInstance::claim() {
+    if (!m_lock)
+        return Claim::Unguarded;
+    const QDeadlineTimer giveUp(kQuitWait);
+    bool lastRound = false;
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            listen();
+            return Claim::Ours;
+        }
+        const QLockFile::LockError error = m_lock->error();
+        // Any answer is a running copy's ("ok" when it came to the front).
+        if (!ask(kActivate).isEmpty())
+            return Claim::OtherAnswered;
+        if (error != QLockFile::LockFailedError) {
+            // No lock file can be made here (a read-only or full disk), and
+            // nobody answered: nobody else can have made one either.
+            m_problem = tr("Glimmora cannot make its lock file %1 (%2) and no running Glimmora answered, so it "
+                           "cannot make sure that it runs only once; it starts anyway.")
+                            .arg(QDir::toNativeSeparators(m_lockPath),
+                                 error == QLockFile::PermissionError ? tr("writing there is not allowed")
+                                                                     : tr("the disk may be full"));
+            return Claim::Unguarded;
+        }
+        // A lock file is there, and nobody answered.
+        if (lastRound) {
+            m_problem = tr("A Glimmora that does not answer holds the lock file %1; Glimmora starts anyway.")
+                            .arg(QDir::toNativeSeparators(m_lockPath));
+            return Claim::Unguarded;
+        }
+        if (lockIsDead()) {
+            // Gone meanwhile (its copy has just ended), or taken away now.
+            // QLockFile removes its file only when no running process holds
+            // it (Unix: it must lock it itself; Windows: an open file cannot
+            // be removed).
+            const QFileInfo there(m_lockPath);
+            const bool gone = !there.exists() && !there.isSymLink();
+            if (!gone && !m_lock->removeStaleLockFile() && !removeObstacle()) {
+                m_problem = tr("The lock file %1 is in the way and cannot be removed; Glimmora starts anyway.")
+                                .arg(QDir::toNativeSeparators(m_lockPath));
+                return Claim::Unguarded;
+            }
+            if (!giveUp.hasExpired())
+                continue;
+        }
+        if (giveUp.hasExpired()) {
+            // A copy that neither answers nor goes: its lock is taken only if
+            // nobody holds it after all (its process number now another's).
+            lastRound = true;
+            m_lock->removeStaleLockFile();
+            continue;
+        }
+        // Its holder runs without answering: a copy that is quitting, saving
+        // its files. It will be gone in a moment.
+        QThread::msleep(kPoll);
     }
-    // The lock is ours: a socket left behind is stale, and replaced.
-    m_listener = listenLocally(socket, this, [this] { emit activationRequested(); });
-    return true;
+}
+
+bool SingleInstance::lockIsDead() const {
+    // What a running copy wrote can be read; anything else (an empty file,
+    // one cut short by a full disk, garbage, a folder) no copy holds.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock->getLockInfo(&pid, &host, &application))
+        return true;
+#ifdef Q_OS_UNIX
+    // A process of this machine that is gone.
+    if (host.isEmpty() || host == QSysInfo::machineHostName())
+        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#endif
+    return false;
+}
+
+bool SingleInstance::removeObstacle() const {
+    // What QLockFile cannot open to remove: a link to nothing, an empty folder.
+    const QFileInfo info(m_lockPath);
+    if (info.isSymLink())
+        return QFile::remove(m_lockPath);
+    if (info.isDir())
+        return QDir().rmdir(m_lockPath);
+    return false;
+}
+
+QByteArray SingleInstance::ask(const QByteArray& command) const {
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    const QDeadlineTimer deadline(kAnswerTimeout);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return {};
+    socket.write(command + '\n');
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return {};
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > kMaxLine || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return {};
+    }
+    return socket.readLine(kMaxLine + 1).trimmed();
+}
+
+void SingleInstance::listen() {
+    if (m_stopped)
+        return;
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeCallers);
+        // A copy that is quitting answers no more: a start meanwhile waits
+        // for it to go rather than giving way to it.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
+    }
+    m_server->close();
+    // The lock is ours: a socket left by a copy that was killed is stale.
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName)) {
+        m_problem = tr("Later starts of Glimmora cannot reach this one (%1: %2).")
+                        .arg(QDir::toNativeSeparators(m_serverName), m_server->errorString());
+        scheduleListen();
+        return;
+    }
+    m_problem.clear();
+    m_listenPause = kFirstListenPause;
+#ifndef Q_OS_WIN
+    // Qt's server stops listening, and removes its socket, when it cannot
+    // accept a caller (no file descriptor left); anyone may remove the
+    // socket, too. Either way it listens again, a moment later.
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SingleInstance::socketFileChanged);
+    }
+    m_watcher->addPath(m_serverName);
+#endif
+}
+
+void SingleInstance::scheduleListen() {
+    if (m_listenScheduled || m_stopped)
+        return;
+    m_listenScheduled = true;
+    QTimer::singleShot(m_listenPause, this, [this] {
+        m_listenScheduled = false;
+        listen();
+    });
+    m_listenPause = std::min(2 * m_listenPause, kLongestListenPause);
+}
+
+void SingleInstance::socketFileChanged() {
+    if (!QFileInfo::exists(m_serverName))
+        scheduleListen();
+}
+
+void SingleInstance::stopListening() {
+    m_stopped = true;
+    if (m_watcher && !m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (m_server)
+        m_server->close();
+}
+
+void SingleInstance::takeCallers() {
+    while (QLocalSocket* caller = m_server->nextPendingConnection()) {
+        if (m_callers.size() >= kMaxCallers) {
+            caller->abort();
+            caller->deleteLater();
+            continue;
+        }
+        m_callers.insert(caller);
+        connect(caller, &QLocalSocket::readyRead, this, [this, caller] { hear(caller); });
+        connect(caller, &QLocalSocket::disconnected, this, [this, caller] { drop(caller); });
+        QTimer::singleShot(kIdleTimeout, caller, [this, caller] { drop(caller); });
+    }
+}
+
+void SingleInstance::hear(QLocalSocket* caller) {
+    if (!m_callers.contains(caller))
+        return;
+    if (!caller->canReadLine()) {
+        if (caller->bytesAvailable() > kMaxLine)
+            drop(caller);
+        return;
+    }
+    // One line a connection, answered; anything after it is not read.
+    disconnect(caller, &QLocalSocket::readyRead, this, nullptr);
+    const QByteArray command = caller->readLine(kMaxLine + 1).trimmed();
+    caller->write(answer(command) + '\n');
+    caller->disconnectFromServer();
+}
+
+void SingleInstance::drop(QLocalSocket* caller) {
+    if (!m_callers.remove(caller))
+        return;
+    if (caller->state() != QLocalSocket::UnconnectedState)
+        caller->abort();
+    caller->deleteLater();
+}
+
+QByteArray SingleInstance::answer(const QByteArray& command) {
+    if (command == kActivate) {
+        emit activationRequested();
+        return kDone;
+    }
+    return kUnknown;
 }
 
 } // namespace platform

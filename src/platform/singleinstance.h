@@ -1,35 +1,94 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <memory>
 
+class QFileSystemWatcher;
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
 namespace platform {
 
-// One running program for one set of files: a second start finds the first
-// (by a lock file and a local socket in the user's runtime folder, named after
-// the preferences folder, that only this user can reach), asks it to come to the front and gives way. A lock
-// left by a program that was killed does not count.
+// One running program for one set of files. The first start takes a lock
+// file and listens on a local socket beside it, both named after the set of
+// files (the canonical path of the preferences folder) and kept in a folder
+// that only this user can write: the runtime folder ($XDG_RUNTIME_DIR), else
+// glimmora/ in the user's cache folder, made private. A later start asks the
+// running one over the socket to come to the front, and gives way only once
+// it has answered.
+//
+// The channel carries one line of text a connection, answered with one line
+// ("ok" when the command was carried out); "activate" (come to the front) is
+// the one command so far.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
+    enum class Claim {
+        Ours,          // the only one: it holds the lock and listens for later starts
+        OtherAnswered, // another one runs and answered: it comes to the front
+        Unguarded,     // the lock could not be had and nobody answered: run, unguarded (see problem())
+    };
+    Q_ENUM(Claim)
+
+    // A caller that has not sent its whole line by then is dropped.
+    static constexpr int kIdleTimeout = 2000; // ms
+    // Callers served at once; one more is closed as soon as it comes.
+    static constexpr int kMaxCallers = 8;
+    // The longest line heard.
+    static constexpr int kMaxLine = 1024;
+    // How long a later start waits for the running one's answer...
+    static constexpr int kAnswerTimeout = 1000; // ms
+    // ...and for a copy that holds the lock without answering (one that is
+    // quitting, saving its files) to go.
+    static constexpr int kQuitWait = 3000; // ms
+
     // `key`: what identifies the set of files (the preferences folder).
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this is the only one; false when another runs, which has
-    // then been asked to come to the front.
-    bool claim();
+    Claim claim();
+
+    // What went wrong, for the user: why the claim was Unguarded, or why later
+    // starts cannot reach this one. Empty when nothing did.
+    QString problem() const { return m_problem; }
+
+    // Where the lock file and the socket are; empty when no private folder
+    // could be had.
+    QString lockFilePath() const { return m_lockPath; }
+    QString serverName() const { return m_serverName; }
 
 signals:
     // Another start asked this one to come to the front.
     void activationRequested();
 
 private:
-    QString m_name;
+    // The running one's answer to `command`; empty when nobody answered in time.
+    QByteArray ask(const QByteArray& command) const;
+    bool lockIsDead() const;
+    bool removeObstacle() const;
+    void listen();
+    void scheduleListen();
+    void stopListening();
+    void socketFileChanged();
+    void takeCallers();
+    void hear(QLocalSocket* caller);
+    void drop(QLocalSocket* caller);
+    QByteArray answer(const QByteArray& command);
+
+    QString m_lockPath;
+    QString m_serverName;
+    QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
-    QObject* m_listener = nullptr;
+    QLocalServer* m_server = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QSet<QLocalSocket*> m_callers;
+    int m_listenPause;
+    bool m_listenScheduled = false;
+    bool m_stopped = false;
 };
 
 } // namespace platform

@@ -6,8 +6,7 @@
 
 // A request for the update manifest, as the update window sees it: it ends
 // with exactly one of the two answers, unless it is cancelled first: then with
-// none. The request itself (UpdateCheck) is loaded with the network library
-// only when it is first needed; this is all the rest of the program knows of it.
+// none. The program's request is UpdateCheck; tests give the window others.
 class ManifestRequest {
 public:
     // Failures beyond Qt's network error numbers: a reply longer than the cap,

@@ -157,6 +157,10 @@ start_compositor() {
 # files there before start_app.
 E2E_CONFIG="$E2E_TMP/config"
 mkdir -p "$E2E_CONFIG"
+# A runtime folder of the test's own, as a desktop session has one: the
+# program keeps its one-instance lock and socket there.
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # start_app BINARY: the app with its own configuration folder.
 start_app() {

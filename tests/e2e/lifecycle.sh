@@ -66,8 +66,21 @@ kill -9 "$first"
 wait "$first" 2>/dev/null || true
 # Its window goes with its connection to the X server.
 wait_until 10 window_gone "$win" || fail "the killed program's window stayed"
+locks=("$XDG_RUNTIME_DIR"/glimmora-*.lock)
+[ -e "${locks[0]}" ] || fail "the killed program left no lock in $XDG_RUNTIME_DIR: $(ls -A "$XDG_RUNTIME_DIR")"
+start_app "$BIN"
+second=$APP_PID
+win=$(wait_for_window Glimmora)
+
+# A lock file that is not one (cut short by a full disk, or garbage) does not
+# stop a start either, and nothing is said to be running.
+kill -9 "$second"
+wait "$second" 2>/dev/null || true
+wait_until 10 window_gone "$win" || fail "the killed program's window stayed"
+printf '\0\0garbage' >"${locks[0]}"
 start_app "$BIN"
 wait_for_window Glimmora >/dev/null
+! grep -q "already running" "$E2E_TMP/app.log" || fail "a start over a garbage lock said: $(cat "$E2E_TMP/app.log")"
 # Start-up is over once its last window, the band's, has been made.
 wait_for_overlay >/dev/null
 wmctrl -F -c Glimmora

@@ -51,14 +51,11 @@ for title in About... "Self Test"; do
     wait_until 20 lacks_window "$title" || fail "Escape left the window '$title' open"
 done
 
-# Printing comes with a part that is loaded when first used: Ctrl+P brings
-# up the print dialog, Escape cancels it, and the help window it printed
-# from is closed after.
-! grep -q glimmora_print "/proc/$APP_PID/maps" || fail "the print part was loaded before it was needed"
+# Ctrl+P brings up the print dialog, Escape cancels it, and the help window
+# it printed from is closed after.
 activate "$help"
 xdotool key ctrl+p
 print=$(wait_for_window Print)
-grep -q libglimmora_print.so "/proc/$APP_PID/maps" || fail "the print dialog came without the print part"
 screenshot print-dialog.png >/dev/null
 wait_for_focus "$print"
 xdotool key Escape

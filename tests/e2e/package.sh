@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The .deb as a user gets it: CPack makes it from this build; it holds the
 # program, its desktop entry, AppStream metadata and icons and nothing else
-# (no test or benchmark programs) and the program's two parts; the desktop
-# files validate; and the program it installs starts with the system's Qt,
-# loads its installed print part when asked to print, shows its control window under the
-# window class its desktop entry names, and ends cleanly when that is closed.
+# (no test or benchmark programs, no modules); the desktop files validate;
+# and the program it installs starts with the system's Qt, shows its control
+# window under the window class its desktop entry names, opens the print
+# dialog when asked to print, and ends cleanly when that is closed.
 source "$(dirname "$0")/lib.sh"
 usage="usage: package.sh path/to/cpack build-dir version"
 CPACK=${1:?$usage}
@@ -34,8 +34,6 @@ sizes=(16 22 24 32 48 64 128 256)
 expected=$(
     {
         echo usr/bin/glimmora
-        echo usr/lib/glimmora/libglimmora_print.so
-        echo usr/lib/glimmora/libglimmora_update.so
         echo usr/share/applications/$APP_ID.desktop
         echo usr/share/metainfo/$APP_ID.metainfo.xml
         echo usr/share/icons/hicolor/scalable/apps/glimmora.svg
@@ -45,6 +43,8 @@ expected=$(
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | sort)
 [ "$contents" = "$expected" ] || fail "the package holds other files than expected:
 $(diff <(echo "$expected") <(echo "$contents"))"
+folders=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { print $NF }' | sed 's|^\./||')
+! grep -q '^usr/lib' <<<"$folders" || fail "the package makes folders under /usr/lib: $(grep '^usr/lib' <<<"$folders")"
 
 root=$E2E_TMP/root
 dpkg -x "$deb" "$root"
@@ -71,14 +71,13 @@ grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "the metadata has no
 wm_class=$(entry StartupWMClass)
 [ -n "$wm_class" ] || fail "no StartupWMClass in the desktop entry"
 
-# The program's parts carry what they need and nothing of the build.
-for part in print update; do
-    module=$root/usr/lib/glimmora/libglimmora_$part.so
-    ! readelf -d "$module" | grep -Eq 'R(UN)?PATH' || fail "libglimmora_$part.so has a run path"
-    nm -D --defined-only "$module" | grep -q " T glimmora" || fail "libglimmora_$part.so offers nothing"
+# The program carries nothing of the build, and links the network and print
+# libraries itself: nothing is loaded by name later.
+dynamic=$(readelf -d "$root/usr/bin/glimmora")
+! grep -Eq 'R(UN)?PATH' <<<"$dynamic" || fail "the program has a run path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
+for lib in Qt6Network Qt6PrintSupport; do
+    grep -q "NEEDED.*lib$lib" <<<"$dynamic" || fail "the program does not link lib$lib"
 done
-! readelf -d "$root/usr/bin/glimmora" | grep -Eq 'NEEDED.*Qt6(Network|PrintSupport)' ||
-    fail "the program itself links the network or print library"
 
 # The installed program, with the system's Qt.
 start_xserver 1280x800
@@ -92,12 +91,10 @@ win=$(wait_for_window Glimmora)
 class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || fail "the window's class is '$class', the desktop entry says '$wm_class'"
 
-# Printing loads the installed print part.
+# Printing opens the print dialog.
 activate "$win"
 xdotool key ctrl+p
 print=$(wait_for_window Print)
-grep -q "$root/usr/lib/glimmora/libglimmora_print.so" "/proc/$APP_PID/maps" ||
-    fail "the print dialog did not come from the installed print part"
 wait_for_focus "$print"
 xdotool key Escape
 wait_until 20 bash -c '! xdotool search --onlyvisible --name "^Print$" >/dev/null' ||

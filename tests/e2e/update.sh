@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The update check as a user meets it, with the program built to ask a server
-# on this machine: Check for Update > Check Now, then "Check for Updates",
-# three times: with no server (a communication error), with the running
-# version published (current), and with a newer one (the new-version dialog,
-# its description shown as written). Each time the Update window opens
+# The update check as a user meets it, with the program as it ships given a
+# server on this machine to ask (tests/e2e/local_update_main.cpp, which reads
+# the address from GLIMMORA_TEST_MANIFEST_URL): Check for Update > Check Now,
+# then "Check for Updates", three times: with no server (a communication
+# error), with the running version published (current), and with a newer one
+# (the new-version dialog, its description shown as written). Each time the Update window opens
 # centred over the Self Test window it was asked from.
 source "$(dirname "$0")/lib.sh"
-BIN=${1:?usage: update.sh path/to/glimmora-built-for-a-local-manifest path/to/manifest_server VERSION}
+BIN=${1:?usage: update.sh path/to/glimmora_local_update path/to/manifest_server VERSION}
 SERVER=${2:?}
 VERSION=${3:?}
 
