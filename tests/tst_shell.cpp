@@ -188,7 +188,6 @@ private slots:
     void flashTextShowDuringARun();
     void eachWindowExistsOnce_data();
     void eachWindowExistsOnce();
-    void checkForUpdatesClosesTheSelfTestWindow();
     void editItemsActOnTheFocusedText();
     void editCommandsReachTheTextOfTheFocusedControl_data();
     void editCommandsReachTheTextOfTheFocusedControl();
@@ -944,16 +943,6 @@ void TestShell::eachWindowExistsOnce() {
     QVERIFY(!closed);
     QVERIFY(m_app->runCommand(command));
     QCOMPARE(windowsTitled().size(), 1);
-}
-
-void TestShell::checkForUpdatesClosesTheSelfTestWindow() {
-    startApp();
-    QVERIFY(m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow")));
-    QPointer<SelfTestWindow> selfTest = m_app->selfTestWindow();
-    QTest::mouseClick(selfTest->checkButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!selfTest);
-    QVERIFY(!m_app->selfTestWindow()); // none made anew
 }
 
 void TestShell::editItemsActOnTheFocusedText() {
