@@ -7,12 +7,13 @@
 #   platform/     platform/, core/
 #   update/       update/, core/
 #   flash/        flash/, core/, platform/timer.h
-#   gui/common/   gui/common/, flash/, update/, core/, platform/ (not services.h)
+#   gui/common/   gui/common/, flash/, update/, core/, and of platform/ only
+#                 the interfaces a window is handed (dialogs, desktop, ...)
 #   gui/<window>/ gui/<window>/, and what gui/common/ may include
 #   app/          everything
 cmake_minimum_required(VERSION 3.25)
 
-set(gui_may "gui/common/|flash/|update/|core/|platform/")
+set(gui_may "gui/common/|flash/|update/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures "")
 foreach(source IN LISTS sources)
@@ -35,9 +36,7 @@ foreach(source IN LISTS sources)
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
-        # A window reaches the system through what it is handed, never the
-        # services themselves.
-        if(NOT included MATCHES "^(${allowed})" OR (source MATCHES "^gui/" AND included MATCHES "^platform/(services|qt|fake/)"))
+        if(NOT included MATCHES "^(${allowed})")
             list(APPEND failures "${source}: ${line}")
         endif()
     endforeach()

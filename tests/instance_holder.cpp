@@ -46,6 +46,9 @@ int main(int argc, char* argv[]) {
     case Claim::Unguarded:
         say("unguarded");
         return 0;
+    case Claim::OtherBusy:
+        say("busy other");
+        return 0;
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, [] { say("activated"); });
 #ifdef Q_OS_UNIX

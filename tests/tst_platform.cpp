@@ -314,8 +314,10 @@ void TestPlatform::aStartTakesOverWhatNobodyHolds() {
 void TestPlatform::aCopyThatIsQuittingIsWaitedFor_data() {
     QTest::addColumn<int>("busyMs"); // how long it goes without answering before it goes
     QTest::addColumn<Claim>("expected");
-    QTest::newRow("it goes within the wait") << 1500 << Claim::Ours;
-    QTest::newRow("it never goes") << 60000 << Claim::Unguarded;
+    // Far within the wait, on a loaded machine too.
+    QTest::newRow("it goes within the wait") << 300 << Claim::Ours;
+    // Still there, it runs: this start gives way rather than run beside it.
+    QTest::newRow("it never goes") << 60000 << Claim::OtherBusy;
 }
 
 void TestPlatform::aCopyThatIsQuittingIsWaitedFor() {
@@ -344,7 +346,7 @@ void TestPlatform::aCopyThatIsQuittingIsWaitedFor() {
         QCOMPARE(quitting.process().exitCode(), 0);
         QCOMPARE(quitting.nextLine(), QByteArray("<nothing>")); // it never answered
     } else {
-        QVERIFY2(instance.problem().contains(QStringLiteral("does not answer")), qPrintable(instance.problem()));
+        QVERIFY2(instance.problem().contains(QStringLiteral("did not answer")), qPrintable(instance.problem()));
     }
 }
 

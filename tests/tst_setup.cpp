@@ -570,21 +570,23 @@ void TestSetup::textColour() {
 }
 
 void TestSetup::fileSpellingOutlivesTheControls_data() {
-    // The file's own texts for the four settings, changed on the window and
-    // (or not) changed back before the program quits: the lines written.
-    QTest::addColumn<bool>("changeBack");
+    // The file's own texts for the four settings: kept while the window's
+    // controls are left alone; once one is used, its setting is written in
+    // the file's own spelling, even when changed back to what it was.
+    QTest::addColumn<int>("changes"); // 0: untouched, 1: changed, 2: changed and changed back
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("changed and changed back")
-        << true
-        << QByteArray("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
+    QTest::newRow("untouched")
+        << 0 << QByteArray("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
     QTest::newRow("changed")
-        << false
+        << 1
         << QByteArray(
                "#RandomSeqMode StepThrough\n#RGBcolor 0,0,255\n#MyFontBold False\n#MyFontSize UpOne\n");
+    QTest::newRow("changed and changed back")
+        << 2 << QByteArray("#RandomSeqMode Random\n#RGBcolor 255,0,0\n#MyFontBold True\n#MyFontSize Normal\n");
 }
 
 void TestSetup::fileSpellingOutlivesTheControls() {
-    QFETCH(bool, changeBack);
+    QFETCH(int, changes);
     QFETCH(QByteArray, written);
     writeSettings("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
     {
@@ -596,12 +598,14 @@ void TestSetup::fileSpellingOutlivesTheControls() {
         QVERIFY(ui.bold->isChecked());
         QCOMPARE(ui.fontSize->currentText(), QStringLiteral("Normal"));
         QCOMPARE(ui.sampleColor(), QColor(255, 0, 0));
-        ui.stepThrough->click();
-        ui.bold->click();
-        ui.fontSize->setCurrentIndex(1);
-        m_os->fakeDialogs.colorAnswers = {QColor(0, 0, 255)};
-        ui.color->click();
-        if (changeBack) {
+        if (changes >= 1) {
+            ui.stepThrough->click();
+            ui.bold->click();
+            ui.fontSize->setCurrentIndex(1);
+            m_os->fakeDialogs.colorAnswers = {QColor(0, 0, 255)};
+            ui.color->click();
+        }
+        if (changes >= 2) {
             ui.random->click();
             ui.bold->click();
             ui.fontSize->setCurrentIndex(0);

@@ -47,7 +47,8 @@ void bringToFront(QWidget* window) {
 
 } // namespace
 
-App::App(platform::Services& os, QUrl manifestUrl) : m_os(os), m_manifestUrl(std::move(manifestUrl)) {
+App::App(platform::Services& os, QUrl manifestUrl)
+    : m_os(os), m_manifestUrl(std::move(manifestUrl)), m_store(os.folders().preferencesFolder()) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &App::writeSettings);
 }
 
@@ -71,7 +72,6 @@ QString App::settingsFilePath() const {
 void App::start() {
     m_started = true;
     platform::Services& os = m_os;
-    m_store = PhraseStore(os.folders().preferencesFolder());
     installMenus();
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.

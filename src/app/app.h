@@ -29,13 +29,14 @@ class Timer;
 
 // The application: creates the run and the windows and connects them, owns
 // the settings between start-up and quit, and the order of both. The
-// platform's application object (QApplication) is created by main() before it.
-// Everything it and its windows ask of the operating system goes through `os`.
+// platform's application object (QApplication) is created before it, by
+// runProgram() (program.h). Everything it and its windows ask of the
+// operating system goes through `os`.
 class App final : public QObject {
     Q_OBJECT
 public:
-    // `manifestUrl`: where the update check asks for the manifest (main()
-    // gives the build's address). Without one, a check fails at once,
+    // `manifestUrl`: where the update check asks for the manifest (the
+    // program gives the build's address). Without one, a check fails at once,
     // asking nobody.
     explicit App(platform::Services& os, QUrl manifestUrl = QUrl());
     ~App() override;
@@ -116,7 +117,7 @@ private:
 
     platform::Services& m_os;
     QUrl m_manifestUrl;
-    PhraseStore m_store{QString()}; // in the Preferences folder, once started
+    PhraseStore m_store; // in the Preferences folder
     Settings m_settings;
     platform::Timer* m_finishStartTimer = nullptr;
     bool m_started = false;

@@ -51,16 +51,20 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
     // One program for one set of files: a second start brings the first forward.
     platform::QtServices os;
     platform::SingleInstance instance(os.folders().preferencesFolder());
-    if (instance.claim() == platform::SingleInstance::Claim::OtherAnswered) {
+    const platform::SingleInstance::Claim claim = instance.claim();
+    if (claim == platform::SingleInstance::Claim::OtherAnswered) {
         std::fputs("Glimmora is already running; its control window was brought to the front.\n", stderr);
         return 0;
     }
     if (!instance.problem().isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(instance.problem()));
+    if (claim == platform::SingleInstance::Claim::OtherBusy)
+        return 1;
 
     App app(os, manifestUrl);
-    app.start();
+    // Connected first: a message at start-up already answers later starts.
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app, &App::bringForward);
+    app.start();
     // Asked to end by the system: the usual quit, which saves what is held.
     platform::QuitSignals quitSignals;
     QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &app, &App::quitForSystem);

@@ -65,8 +65,8 @@ struct Settings {
     // The texts of the last four directives as the file spelled them. Each
     // is written back as it was read as long as it still reads as the value
     // held ("random" stays "random", a colour "300,0,0" stays so while the
-    // colour is red); a value changed since is written in the file's own
-    // spelling. None for a directive that was not read.
+    // colour is red); otherwise, and once the user has set the value (the
+    // setup window then drops its spelling), in the file's own spelling.
     struct Spelling {
         std::optional<QString> mode;
         std::optional<QString> color;

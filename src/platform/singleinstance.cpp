@@ -144,10 +144,14 @@ SingleInstance::Claim SingleInstance::claim() {
             return Claim::Ours;
         }
         const QLockFile::LockError error = m_lock->error();
+        const std::optional<QByteArray> reply = ask(kActivate);
         // Any answer is a running copy's ("ok" when it came to the front).
-        if (!ask(kActivate).isEmpty())
+        if (reply && !reply->isEmpty())
             return Claim::OtherAnswered;
-        if (error != QLockFile::LockFailedError) {
+        // One that listens without answering runs, busy for now (saving a
+        // large table, say): it is waited for, and never run beside.
+        const bool busy = reply.has_value();
+        if (error != QLockFile::LockFailedError && !busy) {
             // No lock file can be made here (a read-only or full disk), and
             // nobody answered: nobody else can have made one either.
             m_problem = tr("Glimmora cannot make its lock file %1 (%2) and no running Glimmora answered, so it "
@@ -158,12 +162,16 @@ SingleInstance::Claim SingleInstance::claim() {
             return Claim::Unguarded;
         }
         // A lock file is there, and nobody answered.
+        if (lastRound && busy) {
+            m_problem = tr("Glimmora is already running but did not answer; try again in a moment.");
+            return Claim::OtherBusy;
+        }
         if (lastRound) {
             m_problem = tr("A Glimmora that does not answer holds the lock file %1; Glimmora starts anyway.")
                             .arg(QDir::toNativeSeparators(m_lockPath));
             return Claim::Unguarded;
         }
-        if (lockIsDead()) {
+        if (!busy && lockIsDead()) {
             // Gone meanwhile (its copy has just ended), or taken away now.
             // QLockFile removes its file only when no running process holds
             // it (Unix: it must lock it itself; Windows: an open file cannot
@@ -171,6 +179,12 @@ SingleInstance::Claim SingleInstance::claim() {
             const QFileInfo there(m_lockPath);
             const bool gone = !there.exists() && !there.isSymLink();
             if (!gone && !m_lock->removeStaleLockFile() && !removeObstacle()) {
+                // Another start may have taken it over just now: look again
+                // until the wait is over.
+                if (!giveUp.hasExpired()) {
+                    QThread::msleep(kPoll);
+                    continue;
+                }
                 m_problem = tr("The lock file %1 is in the way and cannot be removed; Glimmora starts anyway.")
                                 .arg(QDir::toNativeSeparators(m_lockPath));
                 return Claim::Unguarded;
@@ -217,18 +231,18 @@ bool SingleInstance::removeObstacle() const {
     return false;
 }
 
-QByteArray SingleInstance::ask(const QByteArray& command) const {
+std::optional<QByteArray> SingleInstance::ask(const QByteArray& command) const {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     const QDeadlineTimer deadline(kAnswerTimeout);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return {};
+        return std::nullopt;
     socket.write(command + '\n');
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return {};
+        return QByteArray();
     while (!socket.canReadLine()) {
         if (socket.bytesAvailable() > kMaxLine || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return {};
+            return QByteArray();
     }
     return socket.readLine(kMaxLine + 1).trimmed();
 }

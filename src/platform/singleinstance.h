@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFileSystemWatcher;
 class QLocalServer;
@@ -30,6 +31,7 @@ public:
     enum class Claim {
         Ours,          // the only one: it holds the lock and listens for later starts
         OtherAnswered, // another one runs and answered: it comes to the front
+        OtherBusy,     // another one runs, listening, but answered nobody in time: it is left alone
         Unguarded,     // the lock could not be had and nobody answered: run, unguarded (see problem())
     };
     Q_ENUM(Claim)
@@ -66,8 +68,9 @@ signals:
     void activationRequested();
 
 private:
-    // The running one's answer to `command`; empty when nobody answered in time.
-    QByteArray ask(const QByteArray& command) const;
+    // The running one's answer to `command`: empty when it listens but did
+    // not answer in time (it is busy), none when nobody listens.
+    std::optional<QByteArray> ask(const QByteArray& command) const;
     bool lockIsDead() const;
     bool removeObstacle() const;
     void listen();

@@ -147,6 +147,7 @@ SetupWindow::SetupWindow(const Settings& settings, platform::Desktop& desktop, p
     connect(doneButton, &QPushButton::clicked, this, &SetupWindow::done);
     connect(m_bold, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.bold = on;
+        m_settings.asRead.bold.reset();
         report(true);
     });
     connect(m_fontSize, &QComboBox::currentIndexChanged, this, &SetupWindow::fontSizeChanged);
@@ -155,12 +156,14 @@ SetupWindow::SetupWindow(const Settings& settings, platform::Desktop& desktop, p
         if (!on)
             return;
         m_settings.mode = SelectionMode::Random;
+        m_settings.asRead.mode.reset();
         report(false);
     });
     connect(m_stepThrough, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
         m_settings.mode = SelectionMode::StepThrough;
+        m_settings.asRead.mode.reset();
         report(false);
     });
 }
@@ -194,8 +197,10 @@ void SetupWindow::fontSizeChanged() {
     // A text typed into the box that is none of its items leaves the setting
     // as it was; the band draws what the box shows all the same.
     const int item = m_fontSize->findText(m_fontSize->currentText(), Qt::MatchExactly);
-    if (item >= 0)
+    if (item >= 0) {
         m_settings.fontSize = FontSize(m_fontSize->itemData(item).toInt());
+        m_settings.asRead.fontSize.reset();
+    }
     report(true);
     m_focusSink->setFocus();
 }
@@ -205,6 +210,7 @@ void SetupWindow::chooseColor() {
         m_color = *chosen;
     showColor();
     m_settings.color = m_color;
+    m_settings.asRead.color.reset();
     report(true);
 }
 

@@ -33,7 +33,7 @@ public:
     SetupWindow(const Settings& settings, platform::Desktop& desktop, platform::Dialogs& dialogs);
 
     const Settings& settings() const { return m_settings; }
-    // The look of the flashed text: the font size box's text, Bold, the colour.
+    // The look of the flashed text: the size the font size box's text names, Bold, the colour.
     // Until a control is changed, lookOf(settings) of the settings it was given.
     TextLook look() const;
 
