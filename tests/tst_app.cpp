@@ -334,10 +334,9 @@ void TestApp::everyWindowShowsItsControlsWhole() {
         w->show();
     } else {
         QVERIFY(m_app->runCommand(command));
-        w = QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::topLevelWidgets().last();
+        // The window it opened: the one shown besides the control window.
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top != control() && top != m_app->setupWindow() && top->isWindow() &&
-                !qobject_cast<OverlayBand*>(top) && !qobject_cast<QMenu*>(top))
+            if (top->isVisible() && top != control() && !qobject_cast<OverlayBand*>(top) && !qobject_cast<QMenu*>(top))
                 w = top;
     }
     QVERIFY(w);

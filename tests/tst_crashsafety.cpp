@@ -7,6 +7,8 @@
 #include "core/savefile.h"
 #include "core/settings.h"
 
+#include "testsupport.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,49 +56,6 @@ PhraseTable numberedRows(int n) {
     return rows;
 }
 
-// A small file system of its own, mounted for the test and gone after it.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder) : m_folder(folder) {
-        QDir().mkpath(folder);
-#ifdef Q_OS_LINUX
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
-                     QStringLiteral("tmpfs"), folder});
-        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
-        m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-        if (m_why.isEmpty() && !m_mounted)
-            m_why = mount.errorString();
-#else
-        m_why = QStringLiteral("a tmpfs is mounted only on Linux");
-#endif
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    QString whyNot() const { return m_why; }
-    // Writes zeros until no byte more fits.
-    bool fill() const {
-        QFile filler(QDir(m_folder).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(4096, '\0');
-        while (filler.write(block) > 0) {
-        }
-        const QByteArray byte(1, '\0');
-        while (filler.write(byte) > 0) {
-        }
-        return true;
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_why;
-};
 
 // Saves new content to the path given; an empty text or the reason it failed.
 using Save = std::function<QString(const QString& path)>;
@@ -224,7 +183,7 @@ void TestCrashSafety::fullDiskKeepsTheOldFile() {
     QFETCH(Save, save);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("small"));
-    SmallDisk disk(folder);
+    TmpfsMount disk(folder, QStringLiteral("size=64k"));
     if (!disk.mounted())
         QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: %1").arg(disk.whyNot())));
     const QString path = QDir(folder).filePath(QStringLiteral("glimmora.txt"));

@@ -6,6 +6,8 @@
 #include "core/overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 
+#include "testsupport.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,23 +18,6 @@
 
 #include <memory>
 #include <optional>
-
-// Failed comparisons name the font size.
-char* toString(FontSize size) {
-    switch (size) {
-    case FontSize::Normal:
-        return qstrdup("Normal");
-    case FontSize::UpOne:
-        return qstrdup("UpOne");
-    case FontSize::DownOne:
-        return qstrdup("DownOne");
-    }
-    return qstrdup("?");
-}
-
-char* toString(const std::optional<FontSize>& size) {
-    return size ? toString(*size) : qstrdup("no size");
-}
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include "platform/qtservices.h"
 #include "platform/singleinstance.h"
 
+#include "testsupport.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -141,37 +143,6 @@ QByteArray askHere(const QString& serverName, const QByteArray& line) {
     return socket.canReadLine() ? socket.readLine().trimmed() : QByteArray("<closed>");
 }
 
-// A file system of its own over `folder`, mounted with `options` for as long
-// as it lives (Linux, as root).
-class Mount {
-public:
-    Mount(const QString& folder, const QString& options) : m_folder(folder) {
-#ifdef Q_OS_LINUX
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                     QStringLiteral("tmpfs"), folder});
-        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
-        m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-        if (m_why.isEmpty() && !m_mounted)
-            m_why = mount.errorString();
-#else
-        m_why = QStringLiteral("a tmpfs is mounted only on Linux");
-#endif
-    }
-    ~Mount() {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    QString whyNot() const { return m_why; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_why;
-};
-
 bool runAsRoot() {
 #ifdef Q_OS_UNIX
     return ::geteuid() == 0;
@@ -259,7 +230,7 @@ void TestPlatform::aStartTakesOverWhatNobodyHolds() {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
-    std::unique_ptr<Mount> mount;
+    std::unique_ptr<TmpfsMount> mount;
     if (leftover == QLatin1String("empty")) {
         QVERIFY(write(lock, {}));
     } else if (leftover == QLatin1String("garbage")) {
@@ -277,19 +248,13 @@ void TestPlatform::aStartTakesOverWhatNobodyHolds() {
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::ExeOwner));
     } else {
         // Root may write anywhere: the folder is a file system of its own.
-        mount = std::make_unique<Mount>(runtime, leftover == QLatin1String("full") ? QStringLiteral("size=64k,mode=0700")
+        mount = std::make_unique<TmpfsMount>(runtime, leftover == QLatin1String("full") ? QStringLiteral("size=64k,mode=0700")
                                                                                     : QStringLiteral("ro,mode=0700"));
         if (!mount->mounted())
             QSKIP(qPrintable(QStringLiteral("no file system can be mounted here: %1").arg(mount->whyNot())));
         if (leftover == QLatin1String("full")) {
             // Filled to the last byte.
-            QFile filler(QDir(runtime).filePath(QStringLiteral("filler")));
-            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (filler.write(block) > 0) {
-            }
-            while (filler.write(block.left(1)) > 0) {
-            }
+            QVERIFY(mount->fill());
         }
     }
 

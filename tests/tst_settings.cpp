@@ -375,13 +375,21 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
     const QVariant red = QColor(255, 0, 0);
     const QVariant blue = QColor(0, 0, 255);
     const QVariantList unchanged;
+    // The rows of one directive: the file's text, the value read, the values
+    // set in turn, the text written back.
+    struct Rows {
+        QByteArray line;
+        void operator()(const char* name, const char* text, const QVariant& read, const QVariantList& changes,
+                        const char* written) const {
+            QTest::newRow(name) << line + text << read << changes << line + written;
+        }
+    };
+    const Rows mode{"#RandomSeqMode "};
+    const Rows colour{"#RGBcolor "};
+    const Rows bold{"#MyFontBold "};
+    const Rows size{"#MyFontSize "};
 
     // Any mode but Random is Step Through; only Random keeps its spelling.
-    const auto mode = [](const char* name, const char* text, const QVariant& read,
-                         const QVariantList& changes, const char* written) {
-        QTest::newRow(name) << "#RandomSeqMode " + QByteArray(text) << read << changes
-                            << "#RandomSeqMode " + QByteArray(written);
-    };
     mode("Random", "Random", random, unchanged, "Random");
     mode("random kept", "random", random, unchanged, "random");
     mode("RANDOM kept", "RANDOM", random, unchanged, "RANDOM");
@@ -397,11 +405,6 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
 
     // Read as three numbers, each brought into 0 to 255; the text is kept
     // while it still gives the colour held.
-    const auto colour = [](const char* name, const char* text, const QVariant& read,
-                           const QVariantList& changes, const char* written) {
-        QTest::newRow(name) << "#RGBcolor " + QByteArray(text) << read << changes
-                            << "#RGBcolor " + QByteArray(written);
-    };
     colour("in range", "0,128,255", QColor(0, 128, 255), unchanged, "0,128,255");
     colour("300,0,0 kept while red", "300,0,0", red, unchanged, "300,0,0");
     colour("out of range and not a number", "300,-5,x", red, unchanged, "300,-5,x");
@@ -414,11 +417,6 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
     colour("empty changed to black", "", QColor(0, 0, 0), {blue, QColor(0, 0, 0)}, "");
 
     // Anything but True is not bold; only True keeps its spelling.
-    const auto bold = [](const char* name, const char* text, bool read, const QVariantList& changes,
-                         const char* written) {
-        QTest::newRow(name) << "#MyFontBold " + QByteArray(text) << QVariant(read) << changes
-                            << "#MyFontBold " + QByteArray(written);
-    };
     bold("True", "True", true, unchanged, "True");
     bold("true kept", "true", true, unchanged, "true");
     bold("TRUE kept", "TRUE", true, unchanged, "TRUE");
@@ -433,11 +431,6 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
 
     // UpOne and DownOne in their own spelling; Normal, or a text that names
     // no size (read as Normal), keeps its spelling while the size is Normal.
-    const auto size = [](const char* name, const char* text, const QVariant& read,
-                         const QVariantList& changes, const char* written) {
-        QTest::newRow(name) << "#MyFontSize " + QByteArray(text) << read << changes
-                            << "#MyFontSize " + QByteArray(written);
-    };
     size("Normal", "Normal", normal, unchanged, "Normal");
     size("normal kept", "normal", normal, unchanged, "normal");
     size("upone", "upone", upOne, unchanged, "UpOne");

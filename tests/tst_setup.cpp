@@ -8,6 +8,8 @@
 #include "platform/timer.h"
 #include "core/settings.h"
 
+#include "testsupport.h"
+
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -32,23 +34,6 @@
 #include <optional>
 
 using Mode = platform::Timer::Mode;
-
-// Failed comparisons name the font size.
-char* toString(FontSize size) {
-    switch (size) {
-    case FontSize::Normal:
-        return qstrdup("Normal");
-    case FontSize::UpOne:
-        return qstrdup("UpOne");
-    case FontSize::DownOne:
-        return qstrdup("DownOne");
-    }
-    return qstrdup("?");
-}
-
-char* toString(const std::optional<FontSize>& size) {
-    return size ? toString(*size) : qstrdup("no size");
-}
 
 namespace {
 

@@ -130,10 +130,11 @@ QColor colorOf(const QString& text) {
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-// The text as read when there is one and `stillSays` it, else `spelled`.
-QString asReadOr(const std::optional<QString>& asRead, bool (*stillSays)(const QString&, const Settings&),
-                 const Settings& s, QString spelled) {
-    return asRead && stillSays(*asRead, s) ? *asRead : spelled;
+// The text as read when there is one and it still holds (`holds` says so),
+// else `spelled`.
+template <typename Holds>
+QString asReadOr(const std::optional<QString>& asRead, Holds holds, const QString& spelled) {
+    return asRead && holds(*asRead) ? *asRead : spelled;
 }
 
 const DirectiveRule kRules[] = {
@@ -169,10 +170,8 @@ const DirectiveRule kRules[] = {
      [](const Settings& s) {
          const bool random = s.mode == SelectionMode::Random;
          return asReadOr(
-             s.asRead.mode, [](const QString& t, const Settings& s) {
-                 return s.mode == SelectionMode::Random && isKeyword(t, kRandom);
-             },
-             s, random ? kRandom : kStepThrough);
+             s.asRead.mode, [&](const QString& t) { return random && isKeyword(t, kRandom); },
+             random ? kRandom : kStepThrough);
      }},
     {QLatin1StringView("RGBcolor"), QLatin1StringView("0,0,0"),
      [](Settings& s, const QString& v) {
@@ -182,7 +181,7 @@ const DirectiveRule kRules[] = {
      keepAsRead,
      [](const Settings& s) {
          return asReadOr(
-             s.asRead.color, [](const QString& t, const Settings& s) { return colorOf(t).rgb() == s.color.rgb(); }, s,
+             s.asRead.color, [&](const QString& t) { return colorOf(t).rgb() == s.color.rgb(); },
              QStringLiteral("%1,%2,%3").arg(s.color.red()).arg(s.color.green()).arg(s.color.blue()));
      }},
     // Anything but True is not bold; only True keeps its spelling.
@@ -194,8 +193,7 @@ const DirectiveRule kRules[] = {
      keepAsRead,
      [](const Settings& s) {
          return asReadOr(
-             s.asRead.bold, [](const QString& t, const Settings& s) { return s.bold && isKeyword(t, kTrue); }, s,
-             s.bold ? kTrue : kFalse);
+             s.asRead.bold, [&](const QString& t) { return s.bold && isKeyword(t, kTrue); }, s.bold ? kTrue : kFalse);
      }},
     // A text that names no size is the first size, and keeps its spelling as
     // the first size does; the other two are written in their own.
@@ -207,10 +205,12 @@ const DirectiveRule kRules[] = {
      keepAsRead,
      [](const Settings& s) {
          return asReadOr(
-             s.asRead.fontSize, [](const QString& t, const Settings& s) {
-                 return s.fontSize == FontSize::Normal && fontSizeNamed(t).value_or(FontSize::Normal) == FontSize::Normal;
+             s.asRead.fontSize,
+             [&](const QString& t) {
+                 return s.fontSize == FontSize::Normal &&
+                        fontSizeNamed(t).value_or(FontSize::Normal) == FontSize::Normal;
              },
-             s, keywordOf(s.fontSize));
+             keywordOf(s.fontSize));
      }},
 };
 
