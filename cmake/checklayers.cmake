@@ -4,16 +4,17 @@
 # and fails, naming the file and the line, when one reaches where it may not.
 #
 #   core/         core/
+#   learning/     learning/, core/
 #   platform/     platform/, core/
 #   update/       update/, core/
-#   flash/        flash/, core/, platform/timer.h
-#   gui/common/   gui/common/, flash/, update/, core/, and of platform/ only
+#   flash/        flash/, learning/, core/, platform/timer.h
+#   gui/common/   gui/common/, flash/, update/, learning/, core/, and of platform/ only
 #                 the interfaces a window is handed (dialogs, desktop, ...)
 #   gui/<window>/ gui/<window>/, and what gui/common/ may include
 #   app/          everything
 cmake_minimum_required(VERSION 3.25)
 
-set(gui_may "gui/common/|flash/|update/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
+set(gui_may "gui/common/|flash/|update/|learning/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures "")
 foreach(source IN LISTS sources)
@@ -21,12 +22,14 @@ foreach(source IN LISTS sources)
         continue()
     elseif(source MATCHES "^core/")
         set(allowed "core/")
+    elseif(source MATCHES "^learning/")
+        set(allowed "learning/|core/")
     elseif(source MATCHES "^platform/")
         set(allowed "platform/|core/")
     elseif(source MATCHES "^update/")
         set(allowed "update/|core/")
     elseif(source MATCHES "^flash/")
-        set(allowed "flash/|core/|platform/timer\\.h")
+        set(allowed "flash/|learning/|core/|platform/timer\\.h")
     elseif(source MATCHES "^(gui/[^/]+/)")
         set(allowed "${CMAKE_MATCH_1}|${gui_may}")
     else()
