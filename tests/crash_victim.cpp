@@ -4,12 +4,14 @@
 // crash_victim make PATH ROWS SEED          writes a phrase file of ROWS made-up rows
 // crash_victim phrases PATH SOURCE1 SOURCE2 reads two phrase files, then serves
 // crash_victim settings PATH PARTA1 PARTA2  two settings contents, then serves
+// crash_victim progress PATH SEED1 SEED2     two progress books of 500,000 pairs, then serves
 //
 // Serving: prints "ready"; then for each line "0" or "1" on standard input it
 // forks a child that prints "go PID" and writes content 0 or 1 to PATH, waits
 // for the child (finished or killed) and prints "done".
 #include "core/phrasefile.h"
 #include "core/settings.h"
+#include "learning/progressbook.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,6 +75,17 @@ int main(int argc, char* argv[]) {
         contents[0].partATime = QByteArray(argv[3]).toInt();
         contents[1].partATime = QByteArray(argv[4]).toInt();
         return serve([&](int which) { writeSettingsFile(path, contents[which]); });
+    }
+    if (mode == "progress") {
+        ProgressBook books[2];
+        for (int b = 0; b < 2; ++b) {
+            const QString seed = QString::fromLocal8Bit(argv[3 + b]);
+            for (int i = 0; i < 500000; ++i)
+                books[b].add(QString(seed + QString::number(i)), QString(QStringLiteral("answer ") + seed),
+                             PhraseProgress{1 + i % 5, i, i / 2, i / 3, QDate(2026, 1 + i % 12, 1 + i % 28)});
+            books[b].setDays({DayGrades{QDate(2026, 12, 1), b, 1 - b}});
+        }
+        return serve([&](int which) { ProgressFile::write(path, books[which]); });
     }
     return 2;
 }

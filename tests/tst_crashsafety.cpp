@@ -79,6 +79,7 @@ void TestCrashSafety::killedWhileSaving_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("phrase file") << "phrases";
     QTest::newRow("settings file") << "settings";
+    QTest::newRow("progress file") << "progress";
 }
 
 void TestCrashSafety::killedWhileSaving() {
@@ -146,7 +147,10 @@ void TestCrashSafety::killedWhileSaving() {
         // between naming it and renaming it over the old file, which is whole.
         QStringList left = QDir(dir.filePath(QStringLiteral("prefs"))).entryList(QDir::Files | QDir::Hidden);
         left.removeOne(QStringLiteral("glimmora.txt"));
-        static const QRegularExpression leftover(QStringLiteral("^glimmora\\.txt\\.[A-Za-z0-9]{6}$"));
+        // The progress file has the days' grades beside it.
+        left.removeOne(QStringLiteral("glimmora-grades.tsv"));
+        static const QRegularExpression leftover(
+            QStringLiteral("^(glimmora\\.txt|glimmora-grades\\.tsv)\\.[A-Za-z0-9]{6}$"));
         for (const QString& name : std::as_const(left))
             QVERIFY2(leftover.match(name).hasMatch(), qPrintable(name));
         before = after;

@@ -6,6 +6,7 @@
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/setup/setupwindow.h"
 #include "core/phrasefile.h"
+#include "learning/progressbook.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QDir>
@@ -72,6 +73,14 @@ private slots:
     void resumeAfterTheEditedTableWasCutDown();
     void holdingFlashesKeepsTheState();
     void statesAndSignals();
+
+    // The draw as grading shapes it.
+    void ungradedRunDrawsAsBefore_data();
+    void ungradedRunDrawsAsBefore();
+    void restingPhrasesAreLeftOut_data();
+    void restingPhrasesAreLeftOut();
+    void everyPhraseRestingIsSaid();
+    void lastShownIsThePhraseUnderWay();
 
     // The run through the real windows, as the program wires them.
     void startClickFlashesFirstPhrase();
@@ -411,6 +420,118 @@ void TestFlash::sameSeedSameRun() {
     }
     QCOMPARE(runs[0], runs[1]);
     QVERIFY(runs[0] != runs[2]);
+}
+
+void TestFlash::ungradedRunDrawsAsBefore_data() {
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::addColumn<bool>("restLearned");
+    QTest::newRow("random") << SelectionMode::Random << false;
+    QTest::newRow("random, resting learned phrases") << SelectionMode::Random << true;
+    QTest::newRow("step through, resting learned phrases") << SelectionMode::StepThrough << true;
+}
+
+void TestFlash::ungradedRunDrawsAsBefore() {
+    // A user who never grades sees the very phrases a run without grading
+    // shows: phrases seen (but not graded) and phrases missed stay in box 1.
+    QFETCH(SelectionMode, mode);
+    QFETCH(bool, restLearned);
+    ProgressBook book;
+    book.noteShown({QStringLiteral("A3"), QStringLiteral("B3")}, QDate(2026, 12, 1));
+    book.grade({QStringLiteral("A5"), QStringLiteral("B5")}, Grade::Missed, QDate(2026, 12, 1));
+    QList<QStringList> runs;
+    for (const ProgressBook* progress : {static_cast<const ProgressBook*>(nullptr), static_cast<const ProgressBook*>(&book)}) {
+        m_events.clear();
+        makeCycle(lettered(20), mode, 1000, 1000, 5000, 11);
+        m_cycle->setProgress(progress, restLearned);
+        m_cycle->start();
+        clock().advance(100 + 30 * 5000);
+        runs << shownPartsA();
+        m_cycle.reset();
+    }
+    QCOMPARE(runs[0].size(), 31);
+    QCOMPARE(runs[1], runs[0]);
+}
+
+void TestFlash::restingPhrasesAreLeftOut_data() {
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::newRow("random") << SelectionMode::Random;
+    QTest::newRow("step through") << SelectionMode::StepThrough;
+}
+
+void TestFlash::restingPhrasesAreLeftOut() {
+    QFETCH(SelectionMode, mode);
+    // A1, A2 and A4 learned; A3 one box up; the last row learned too, so that
+    // stepping comes round to the top past it.
+    ProgressBook book;
+    for (const char* learned : {"1", "2", "4", "5"})
+        for (int k = 0; k < 4; ++k)
+            book.grade({QStringLiteral("A") + QLatin1String(learned), QStringLiteral("B") + QLatin1String(learned)},
+                       Grade::Knew, QDate(2026, 12, 1));
+    book.grade({QStringLiteral("A3"), QStringLiteral("B3")}, Grade::Knew, QDate(2026, 12, 1));
+    makeCycle(lettered(6), mode, 1000, 1000, 5000);
+    m_cycle->setProgress(&book, true);
+    m_cycle->start();
+    clock().advance(100 + 39 * 5000);
+    const QStringList shown = shownPartsA();
+    QCOMPARE(shown.size(), 40);
+    for (const QString& resting : {"A1", "A2", "A4", "A5"})
+        QVERIFY2(!shown.contains(resting), qPrintable(shown.join(u' ')));
+    if (mode == SelectionMode::StepThrough)
+        QCOMPARE(shown.mid(0, 7), (QStringList{"A0", "A3", "A0", "A3", "A0", "A3", "A0"}));
+    else
+        for (const QString& shows : {"A0", "A3"})
+            QVERIFY2(shown.contains(shows), qPrintable(shown.join(u' ')));
+
+    // Not resting them, the learned ones come round again, after the last shown (A3).
+    m_events.clear();
+    m_cycle->setProgress(&book, false);
+    clock().advance(6 * 5000);
+    if (mode == SelectionMode::StepThrough)
+        QCOMPARE(shownPartsA(), (QStringList{"A4", "A5", "A0", "A1", "A2", "A3"}));
+}
+
+void TestFlash::everyPhraseRestingIsSaid() {
+    ProgressBook book;
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 4; ++k)
+            book.grade({QStringLiteral("A%1").arg(row), QStringLiteral("B%1").arg(row)}, Grade::Knew,
+                       QDate(2026, 12, 1));
+    makeCycle(lettered(3), SelectionMode::Random, 1000, 1000, 5000);
+    m_cycle->setProgress(&book, true);
+    QSignalSpy resting(m_cycle.get(), &FlashCycle::restingAll);
+    m_cycle->start();
+    clock().advance(100 + 3 * 5000);
+    // Said once, while the run goes on showing nothing.
+    QCOMPARE(resting.count(), 1);
+    QCOMPARE(resting.first().first().toBool(), true);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(m_cycle->state(), RunState::Running);
+    // Progress reset: the phrases come back at the next period, and the word goes.
+    book.reset();
+    m_cycle->setProgress(&book, true);
+    clock().advance(5000);
+    QCOMPARE(shownPartsA().size(), 1);
+    QCOMPARE(resting.count(), 2);
+    QCOMPARE(resting.last().first().toBool(), false);
+}
+
+void TestFlash::lastShownIsThePhraseUnderWay() {
+    makeCycle(lettered(3), SelectionMode::StepThrough, 1000, 1000, 5000);
+    QSignalSpy shown(m_cycle.get(), &FlashCycle::phraseShown);
+    m_cycle->start();
+    QVERIFY(!m_cycle->lastShown());
+    clock().advance(100);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A0", "B0"}));
+    // Through Part B and the quiet time after it, until the next phrase starts.
+    clock().advance(4999);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A0", "B0"}));
+    clock().advance(1);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A1", "B1"}));
+    QCOMPARE(shown.count(), 2);
+    // A new run has shown nothing yet.
+    m_cycle->stop();
+    m_cycle->start();
+    QVERIFY(!m_cycle->lastShown());
 }
 
 void TestFlash::stopDuringPartALetsPartBFollow() {

@@ -38,6 +38,10 @@ constexpr int kWindowGap = 10;
 // How long start-up waits at most for the control window's first frame
 // before it makes what comes after it, in ms.
 constexpr int kFinishStartAtTheLatest = 500;
+// How soon after a grade the progress file is saved, and how long a grade's
+// mark shows beside the phrase, in ms.
+constexpr int kProgressSaveDelay = 1500;
+constexpr int kMarkTime = 800;
 
 void bringToFront(QWidget* window) {
     window->show();
@@ -49,11 +53,11 @@ void bringToFront(QWidget* window) {
 
 App::App(platform::Services& os, QUrl manifestUrl)
     : m_os(os), m_manifestUrl(std::move(manifestUrl)), m_store(os.folders().preferencesFolder()) {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &App::writeSettings);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &App::writeAtQuit);
 }
 
 App::~App() {
-    writeSettings();
+    writeAtQuit();
     delete m_help;
     delete m_about;
     delete m_selfTest;
@@ -76,6 +80,7 @@ void App::start() {
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
+    m_learning = readLearningOptions(learningOptionsPath());
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
@@ -132,6 +137,19 @@ void App::start() {
             [this] { m_cycle->resume(m_editor ? m_editor->table() : m_cycle->phrases()); });
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
+    connect(m_cycle, &FlashCycle::stateChanged, this, &App::runStateChanged);
+    connect(m_cycle, &FlashCycle::restingAll, m_control, [this](bool resting) {
+        m_control->showNote(resting ? tr("Every phrase is learned and resting. To see them again, reset the "
+                                         "progress or stop resting them in Flash Text > Progress.")
+                                    : QString());
+    });
+    connect(m_cycle, &FlashCycle::phraseShown, this, [this](const Phrase& phrase) {
+        if (!m_learning.grading)
+            return;
+        m_book.noteShown(phrase, QDate::currentDate());
+        // Shows alone do not make a progress file; they go into one there is.
+        m_progressChanged = m_progressChanged || m_progressFound;
+    });
     m_control->setCloseHandler([this] { return quit(); });
 
     // What the first sight of the program does not need is made once the
@@ -168,6 +186,16 @@ void App::finishStart() {
     }
     // Get the band's font ready, before a run needs it.
     QTimer::singleShot(0, m_band, &OverlayBand::prepareText);
+
+    m_markTimer = m_os.createTimer(this);
+    m_markTimer->setObjectName(QStringLiteral("gradeMarkTimer"));
+    m_markTimer->setPeriod(kMarkTime);
+    connect(m_markTimer, &platform::Timer::action, m_band, &OverlayBand::clearMark);
+    m_progressSaveTimer = m_os.createTimer(this);
+    m_progressSaveTimer->setObjectName(QStringLiteral("progressSaveTimer"));
+    m_progressSaveTimer->setPeriod(kProgressSaveDelay);
+    connect(m_progressSaveTimer, &platform::Timer::action, this, &App::saveProgress);
+    readProgress();
 }
 
 int App::controlLeft() const {
@@ -386,6 +414,126 @@ void App::settingsEdited(Settings settings) {
     m_settings = settings;
     m_cycle->setTimes(settings.partATime, settings.partBTime, settings.period);
     m_cycle->setMode(settings.mode);
+}
+
+QString App::progressFilePath() const {
+    return QDir(m_os.folders().preferencesFolder()).filePath(ProgressFile::kFileName);
+}
+
+QString App::learningOptionsPath() const {
+    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora.ini"));
+}
+
+void App::readProgress() {
+    const QString path = progressFilePath();
+    ProgressFile::Read read = ProgressFile::read(path);
+    m_progressRead = true;
+    m_progressFound = read.found;
+    // Grades given before the file was read (a very quick start) stay.
+    for (qsizetype row = 0; row < m_book.size(); ++row)
+        read.book.add(m_book.pairs().partA(row), m_book.pairs().partB(row), m_book.progressAt(row));
+    m_book = std::move(read.book);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!read.error.isEmpty()) {
+        m_keepProgressAside = true;
+        m_os.dialogs().message(
+            nullptr, tr("The progress file \"%1\" could not be read: %2. Every phrase starts in box 1; the "
+                        "file is kept as \"%1.bak\" before grades are saved.")
+                         .arg(OutsideText::visibleText(shown, 500), read.error));
+    } else if (read.damagedLines > 0) {
+        m_keepProgressAside = true;
+        const QString file = OutsideText::visibleText(shown, 500);
+        const QString lines =
+            read.damagedLines == 1
+                ? tr("A line of the progress file \"%1\" could not be understood and was left out (line %2).")
+                      .arg(file)
+                      .arg(read.firstDamagedLine)
+                : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
+                     "first is line %3).")
+                      .arg(read.damagedLines)
+                      .arg(file)
+                      .arg(read.firstDamagedLine);
+        m_os.dialogs().message(nullptr,
+                               lines + QLatin1Char(' ') + tr("The file as it was is kept as \"%1.bak\".").arg(file));
+    }
+    applyLearning();
+}
+
+void App::applyLearning() {
+    if (m_cycle)
+        m_cycle->setProgress(m_learning.grading && m_progressRead ? &m_book : nullptr, m_learning.restLearned);
+}
+
+void App::grade(Grade grade) {
+    if (!m_learning.grading || !m_cycle || m_cycle->state() == RunState::Stopped || !m_cycle->lastShown())
+        return;
+    finishStart();
+    const Phrase phrase = *m_cycle->lastShown();
+    m_book.grade(phrase, grade, QDate::currentDate());
+    m_cycle->progressChanged(phrase);
+    m_progressChanged = true;
+    // A mark beside the phrase for a moment; the focus stays where it is.
+    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2713") : QStringLiteral("\u2717"));
+    m_markTimer->setMode(platform::Timer::Mode::Single);
+    saveProgressSoon();
+}
+
+void App::saveProgressSoon() {
+    if (m_progressSaveTimer && m_progressSaveTimer->mode() == platform::Timer::Mode::Off)
+        m_progressSaveTimer->setMode(platform::Timer::Mode::Single);
+}
+
+bool App::saveProgress() {
+    if (m_progressSaveTimer)
+        m_progressSaveTimer->setMode(platform::Timer::Mode::Off);
+    if (!m_progressChanged || !m_progressRead)
+        return true;
+    const QString path = progressFilePath();
+    QString error;
+    if (m_keepProgressAside) {
+        error = ProgressFile::keepAside(path);
+        if (error.isEmpty())
+            m_keepProgressAside = false;
+    }
+    if (error.isEmpty())
+        error = ProgressFile::write(path, m_book);
+    if (!error.isEmpty()) {
+        m_os.dialogs().message(nullptr, tr("The progress could not be saved to \"%1\": %2")
+                                            .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500),
+                                                 error));
+        return false;
+    }
+    m_progressChanged = false;
+    m_progressFound = true;
+    return true;
+}
+
+void App::setLearningOptions(const LearningOptions& options) {
+    m_learning = options;
+    if (const QString error = writeLearningOptions(learningOptionsPath(), options); !error.isEmpty())
+        m_os.dialogs().message(
+            nullptr, tr("The learning options could not be saved to \"%1\": %2")
+                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                              error));
+    applyLearning();
+    if (m_cycle)
+        runStateChanged(m_cycle->state());
+}
+
+void App::resetProgress() {
+    m_book.reset();
+    m_progressChanged = true;
+    applyLearning();
+    saveProgressSoon();
+}
+
+void App::runStateChanged(RunState state) {
+    Q_UNUSED(state);
+}
+
+void App::writeAtQuit() {
+    writeSettings();
+    saveProgress();
 }
 
 void App::writeSettings() {

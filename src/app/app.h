@@ -8,6 +8,8 @@
 #include "gui/update/updatewindow.h"
 #include "core/phrasestore.h"
 #include "core/settings.h"
+#include "learning/learningoptions.h"
+#include "learning/progressbook.h"
 
 #include <QList>
 #include <QObject>
@@ -92,6 +94,21 @@ public:
     QString settingsFilePath() const;
     const PhraseStore& phraseStore() const { return m_store; }
 
+    // Learning. A grade goes to the phrase shown last in a run, until the
+    // next one starts: its box changes, the run's draw follows, the band
+    // shows a mark beside it for a moment and the progress file is saved
+    // soon after. Nothing happens when grading is off or nothing has shown.
+    void grade(Grade grade);
+    const ProgressBook& progress() const { return m_book; }
+    const LearningOptions& learningOptions() const { return m_learning; }
+    // Applies options, as the progress window sets them, and writes them.
+    void setLearningOptions(const LearningOptions& options);
+    // Every phrase back to box 1 with nothing counted.
+    void resetProgress();
+    // The progress file and the learning options' file, in the Preferences folder.
+    QString progressFilePath() const;
+    QString learningOptionsPath() const;
+
 private:
     void installMenus();
     // Greys the menu items that open a window or dialog while a modal window
@@ -114,6 +131,17 @@ private:
     void settingsEdited(Settings settings);
     // Writes the settings file; once, however the program quits.
     void writeSettings();
+    // What is written at quit, however the program quits: the settings and the progress.
+    void writeAtQuit();
+    // Reads the progress file, after the control window's first frame.
+    void readProgress();
+    // Saves the progress file now, when anything changed; false when that failed (and was told).
+    bool saveProgress();
+    // Saves the progress file shortly, with whatever comes in meanwhile.
+    void saveProgressSoon();
+    // The draw follows the boxes while grading is on.
+    void applyLearning();
+    void runStateChanged(RunState state);
 
     platform::Services& m_os;
     QUrl m_manifestUrl;
@@ -137,4 +165,13 @@ private:
     // The application's command handlers, in the order they were registered.
     QList<std::pair<QString, std::function<bool()>>> m_commands;
     bool m_quitting = false;
+
+    ProgressBook m_book;
+    LearningOptions m_learning;
+    bool m_progressRead = false;
+    bool m_progressFound = false;     // there was a progress file at start
+    bool m_progressChanged = false;   // since the last save
+    bool m_keepProgressAside = false; // the file read was damaged: kept before it is replaced
+    platform::Timer* m_progressSaveTimer = nullptr;
+    platform::Timer* m_markTimer = nullptr;
 };

@@ -29,10 +29,23 @@ void FlashCycle::setTimes(int partATime, int partBTime, int period) {
 void FlashCycle::setPhrases(const PhraseTable& phrases) {
     m_phrases = phrases;
     m_lastRow = m_phrases.size() - 1;
+    m_weights = m_book ? RowWeights(m_phrases, *m_book, m_restLearned) : RowWeights();
+}
+
+void FlashCycle::setProgress(const ProgressBook* book, bool restLearned) {
+    m_book = book;
+    m_restLearned = restLearned;
+    m_weights = m_book ? RowWeights(m_phrases, *m_book, m_restLearned) : RowWeights();
+}
+
+void FlashCycle::progressChanged(const Phrase& pair) {
+    if (m_book)
+        m_weights.follow(m_phrases, *m_book, pair);
 }
 
 void FlashCycle::start() {
     m_stepRow = -1;
+    m_lastShown.reset();
     m_lastRow = m_phrases.size() - 1;
     m_nextPhrase->setPeriod(kFirstPhraseDelay);
     m_nextPhrase->setMode(Mode::Repeating);
@@ -42,6 +55,7 @@ void FlashCycle::start() {
 void FlashCycle::stop() {
     m_nextPhrase->setMode(Mode::Off);
     emit hideText();
+    setRestingAll(false);
     setState(RunState::Stopped);
 }
 
@@ -71,15 +85,52 @@ std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
         m_stepRow = 0;
         m_lastRow = m_phrases.size() - 1;
     }
+    // The weights of the rows of `table`: the run's own, or made for the
+    // table being edited.
+    RowWeights edited;
+    const RowWeights* weights = nullptr;
+    if (m_book) {
+        if (&table != &m_phrases)
+            edited = RowWeights(table, *m_book, m_restLearned);
+        weights = &table == &m_phrases ? &m_weights : &edited;
+        // Rows alike draw as they always did.
+        if (weights->even())
+            weights = nullptr;
+    }
     qsizetype row = m_stepRow;
     if (m_mode == SelectionMode::Random) {
         if (table.isEmpty())
             return std::nullopt;
-        row = qsizetype(m_random.bounded(qint64(table.size())));
+        if (!weights) {
+            row = qsizetype(m_random.bounded(qint64(table.size())));
+        } else if (weights->total() > 0) {
+            row = weights->rowAt(m_random.bounded(weights->total()));
+        } else {
+            setRestingAll(true);
+            return std::nullopt;
+        }
+    } else if (weights && row >= 0 && row < table.size()) {
+        // Resting rows are stepped over, coming round to the top.
+        row = weights->nextWeighted(row);
+        if (row < 0)
+            row = weights->nextWeighted(0);
+        if (row < 0) {
+            setRestingAll(true);
+            return std::nullopt;
+        }
+        m_stepRow = row;
     }
     if (row < 0 || row >= table.size())
         return std::nullopt;
+    setRestingAll(false);
     return row;
+}
+
+void FlashCycle::setRestingAll(bool resting) {
+    if (resting == m_restingAll)
+        return;
+    m_restingAll = resting;
+    emit restingAll(resting);
 }
 
 void FlashCycle::nextPhrase() {
@@ -103,7 +154,9 @@ void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row, const platf
         m_partAEnd->startAfter(*cue, Mode::Single);
     else
         m_partAEnd->setMode(Mode::Single);
+    m_lastShown = table.at(row);
     emit showText(table.partA(row).toString());
+    emit phraseShown(*m_lastShown);
 }
 
 void FlashCycle::endPartA() {

@@ -2,6 +2,7 @@
 
 #include "core/phrasetable.h"
 #include "core/settings.h"
+#include "learning/rowweights.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ProgressBook;
 namespace platform {
 class Timer;
 }
@@ -44,6 +46,16 @@ public:
     void setPhrases(const PhraseTable& phrases);
     const PhraseTable& phrases() const { return m_phrases; }
 
+    // The random draw follows the boxes in `book`, which must outlive the
+    // run or be replaced; none: every row alike, as without grading. With
+    // `restLearned`, phrases in the last box are left out, in either mode.
+    void setProgress(const ProgressBook* book, bool restLearned);
+    // The box of `pair` in the book changed: its rows weigh accordingly.
+    void progressChanged(const Phrase& pair);
+    // The phrase shown last, from its Part A until the next one starts;
+    // none before the first phrase of a run.
+    const std::optional<Phrase>& lastShown() const { return m_lastShown; }
+
     // Start: the first phrase 100 ms later. Stop: no further phrase, the band
     // cleared; a phrase under way still shows its Part B when due. Pause: no
     // further phrase; the one under way ends as it would. Continue: a new
@@ -61,6 +73,11 @@ signals:
     void showText(const QString& text);
     void hideText();
     void stateChanged(RunState state);
+    // A phrase began: its Part A is on the band.
+    void phraseShown(const Phrase& phrase);
+    // Every phrase is resting, so the run shows nothing (true); or it has
+    // something to show again (false).
+    void restingAll(bool resting);
 
 private:
     void nextPhrase();
@@ -80,6 +97,7 @@ private:
     // from when that was due; none when the phrase shows at once (Continue).
     void showPhrase(const PhraseTable& table, qsizetype row, const platform::Timer* cue);
     void setState(RunState state);
+    void setRestingAll(bool resting);
 
     platform::Timer* m_nextPhrase = nullptr;
     platform::Timer* m_partAEnd = nullptr;
@@ -98,4 +116,9 @@ private:
     qsizetype m_stepRow = -1;
     qsizetype m_lastRow = -1;  // the last row of the run's list when last measured
     QString m_partB;           // Part B of the phrase under way
+    std::optional<Phrase> m_lastShown;
+    const ProgressBook* m_book = nullptr;
+    bool m_restLearned = false;
+    RowWeights m_weights; // of the run's list, from m_book
+    bool m_restingAll = false;
 };

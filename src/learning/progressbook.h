@@ -48,3 +48,88 @@ struct ProgressSummary {
     // The phrases of the table missed most, most first; only those missed at least once.
     QList<Missed> mostMissed;
 };
+
+// What the user knows: the progress of every pair of texts ever shown or
+// graded, keyed by the exact pair. A pair whose text is edited is a new pair
+// and starts afresh; one deleted and added again finds its history, and so
+// does every pair of a table loaded or imported later. The days' grades are
+// kept beside, for the progress window.
+class ProgressBook {
+public:
+    static constexpr int kBoxes = 5;
+
+    qsizetype size() const { return m_pairs.size(); }
+    bool isEmpty() const { return m_pairs.isEmpty(); }
+
+    // The progress of a pair: box 1 and nothing counted when it has none.
+    PhraseProgress progress(QStringView partA, QStringView partB) const;
+    int box(QStringView partA, QStringView partB) const { return progress(partA, partB).box; }
+
+    // Knew: one box up (5 at most). Missed: back to box 1. Counted on `day`.
+    const PhraseProgress& grade(const Phrase& pair, Grade grade, QDate day);
+    // The pair was shown on `day`.
+    void noteShown(const Phrase& pair, QDate day);
+    // Every pair back to box 1 with nothing counted, the days' grades forgotten.
+    void reset();
+
+    // The pairs in the order they came, and their progress, row for row.
+    const PhraseTable& pairs() const { return m_pairs; }
+    const PhraseProgress& progressAt(qsizetype row) const { return m_progress.at(row); }
+    // Adds a pair that has none yet (as the file is read); false when it has one.
+    bool add(QStringView partA, QStringView partB, const PhraseProgress& progress);
+
+    // The grades of each day that had any, oldest first.
+    const QList<DayGrades>& days() const { return m_days; }
+    void setDays(const QList<DayGrades>& days) { m_days = days; }
+
+    // What the progress window shows of `table`, on `today`.
+    ProgressSummary summary(const PhraseTable& table, QDate today) const;
+
+private:
+    qsizetype find(QStringView partA, QStringView partB) const;
+    qsizetype findOrAdd(const Phrase& pair);
+    DayGrades& day(QDate date);
+
+    PhraseTable m_pairs;
+    QList<PhraseProgress> m_progress;
+    // Row of m_pairs by the hash of its pair; rows of equal hashes share it.
+    QMultiHash<size_t, qsizetype> m_index;
+    QList<DayGrades> m_days;
+};
+
+// The hash of a pair that the book and the run's draw look pairs up by.
+size_t pairHash(QStringView partA, QStringView partB);
+
+// The progress file "glimmora-progress.tsv" beside the phrase table, one
+// pair a line: Part A, Part B, box, times shown, times known, times missed,
+// the day last shown (YYYY-MM-DD, empty when never), TAB-separated UTF-8
+// under a heading line. The days' grades go to "glimmora-grades.tsv": the
+// day, how many known, how many missed.
+namespace ProgressFile {
+inline constexpr QLatin1StringView kFileName{"glimmora-progress.tsv"};
+inline constexpr QLatin1StringView kGradesFileName{"glimmora-grades.tsv"};
+inline constexpr QLatin1StringView kHeading{"# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown"};
+inline constexpr QLatin1StringView kGradesHeading{"# day\tknown\tmissed"};
+
+struct Read {
+    ProgressBook book;
+    // Why the file could not be read at all (the book is then empty); empty
+    // when it was read or is not there.
+    QString error;
+    bool found = false;
+    // Lines left out because they could not be understood, and the first of them (from 1).
+    qsizetype damagedLines = 0;
+    qsizetype firstDamagedLine = 0;
+};
+
+// Reads both files, `path` naming the progress file: a damaged line is left out and counted.
+Read read(const QString& path);
+// Writes both files, each atomically; an empty text, or why one could not be written.
+QString write(const QString& path, const ProgressBook& book);
+// Keeps the progress file at `path` as it is, as `path` + ".bak", before a
+// save replaces a file that was damaged or could not be read. An empty text,
+// or why it could not be kept.
+QString keepAside(const QString& path);
+// The grades file beside the progress file at `path`.
+QString gradesPath(const QString& path);
+} // namespace ProgressFile

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 ControlWindow::ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer)
@@ -23,6 +24,13 @@ ControlWindow::ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFa
     m_run = makeButton(this, "runButton", tr("Start"), QRect(20, 20, 80, 20));
     m_setup = makeButton(this, "setupButton", tr("Setup"), QRect(231, 20, 80, 20));
     m_pause = makeButton(this, "pauseButton", tr("Pause"), QRect(125, 20, 80, 20));
+    // Below the content, shown by showNote(): the window then grows by its height.
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("runNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->setGeometry(20, kHeight, kWidth - 40, kNoteHeight);
+    m_note->hide();
     setTabOrder(m_run, m_setup);
     setTabOrder(m_setup, m_pause);
     // Start waits until the user has been through the setup window once.
@@ -83,6 +91,19 @@ void ControlWindow::showRunState(RunState state) {
 void ControlWindow::enableStart() {
     m_run->setEnabled(true);
     m_defaults.set(m_run);
+}
+
+void ControlWindow::showNote(const QString& text) {
+    m_note->setText(text);
+    if (text.isEmpty() == m_note->isHidden())
+        return;
+    const int grow = text.isEmpty() ? -kNoteHeight : kNoteHeight;
+    m_note->setVisible(!text.isEmpty());
+    setFixedSize(width(), height() + grow);
+}
+
+QString ControlWindow::note() const {
+    return m_note->isHidden() ? QString() : m_note->text();
 }
 
 void ControlWindow::runPressed() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 namespace platform {
 class KeyState;
@@ -27,6 +28,8 @@ public:
     // How often the down-arrow key is looked at, and how long Pause/Continue rests after a press, in ms.
     static constexpr int kKeyPollPeriod = 50;
     static constexpr int kPauseLock = 1000;
+    // The height of the note below the buttons, when there is one.
+    static constexpr int kNoteHeight = 40;
 
     // The down-arrow key is read through `keys`; its timers come from `makeTimer`.
     ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer);
@@ -35,6 +38,10 @@ public:
     void showRunState(RunState state);
     // Start can be used from now on, and Return presses it.
     void enableStart();
+    // A line below the buttons about the run (the window grows to show it);
+    // an empty text takes it away.
+    void showNote(const QString& text);
+    QString note() const;
 
     // Closing this window quits the program; `handler` quits, or says that a
     // window refused to close, and then this one stays open.
@@ -73,6 +80,7 @@ private:
     QPushButton* m_run = nullptr;
     QPushButton* m_pause = nullptr;
     QPushButton* m_setup = nullptr;
+    QLabel* m_note = nullptr;
     platform::Timer* m_keyPoll = nullptr;
     platform::Timer* m_pauseLock = nullptr;
     DefaultButtons m_defaults;

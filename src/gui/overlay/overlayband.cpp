@@ -48,6 +48,7 @@ bool OverlayBand::create(const QRect& geometry) {
 
 void OverlayBand::showText(const QString& text) {
     m_text = text;
+    m_markAlone = false;
     show();
     // Without a window manager a window opened later would cover the band.
     raise();
@@ -55,11 +56,32 @@ void OverlayBand::showText(const QString& text) {
 }
 
 void OverlayBand::hideText() {
+    m_mark.clear();
+    m_markAlone = false;
     hide();
     // Nothing of this phrase may show when the band is shown for the next one.
     clearDrawn();
     if (!m_translucent)
         setMask(nothingShows());
+}
+
+void OverlayBand::showMark(const QString& mark) {
+    m_markAlone = !isVisible();
+    m_mark = mark;
+    show();
+    raise();
+    redraw();
+}
+
+void OverlayBand::clearMark() {
+    if (m_mark.isEmpty())
+        return;
+    if (m_markAlone) {
+        hideText();
+        return;
+    }
+    m_mark.clear();
+    redraw();
 }
 
 void OverlayBand::clearDrawn() {
@@ -89,7 +111,7 @@ void OverlayBand::redraw() {
         QPainter painter(&m_frame);
         painter.setRenderHint(QPainter::TextAntialiasing);
         m_drawn = paintPhrase(
-            painter, m_text, m_look,
+            painter, m_markAlone ? m_mark : m_mark.isEmpty() ? m_text : m_text + QStringLiteral("  ") + m_mark, m_look,
             BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
     }
     if (!m_translucent)

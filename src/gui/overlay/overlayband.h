@@ -30,6 +30,13 @@ public:
     void hideText();
     const QString& text() const { return m_text; }
 
+    // Shows a short mark beside the text on the band (a grade's check mark or
+    // cross), or alone when the band shows nothing, until clearMark() or the
+    // band is hidden.
+    void showMark(const QString& mark);
+    void clearMark();
+    const QString& mark() const { return m_mark; }
+
     // Loads the font that the next phrase will be drawn in, so that drawing it
     // costs no time then.
     void prepareText();
@@ -56,6 +63,8 @@ private:
     QImage m_frame;
     QRect m_drawn; // the part of m_frame drawn on
     QString m_text;
+    QString m_mark;
+    bool m_markAlone = false; // the mark shows on a band that showed nothing
     TextLook m_look;
     QSize m_screen;
     bool m_translucent;
