@@ -498,6 +498,10 @@ bool App::saveProgress() {
     if (error.isEmpty())
         error = ProgressFile::write(path, m_book);
     if (!error.isEmpty()) {
+        // Said once, not at every grade: the user is working in another
+        // program. It is tried again at the next grade, and said again at quit.
+        if (std::exchange(m_progressSaveFailed, true) && !m_quitting)
+            return false;
         m_os.dialogs().message(nullptr, tr("The progress could not be saved to \"%1\": %2")
                                             .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500),
                                                  error));
@@ -505,6 +509,7 @@ bool App::saveProgress() {
     }
     m_progressChanged = false;
     m_progressFound = true;
+    m_progressSaveFailed = false;
     return true;
 }
 
@@ -532,6 +537,7 @@ void App::runStateChanged(RunState state) {
 }
 
 void App::writeAtQuit() {
+    m_quitting = true;
     writeSettings();
     saveProgress();
 }

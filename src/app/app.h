@@ -172,6 +172,7 @@ private:
     bool m_progressFound = false;     // there was a progress file at start
     bool m_progressChanged = false;   // since the last save
     bool m_keepProgressAside = false; // the file read was damaged: kept before it is replaced
+    bool m_progressSaveFailed = false;  // and was told
     platform::Timer* m_progressSaveTimer = nullptr;
     platform::Timer* m_markTimer = nullptr;
 };

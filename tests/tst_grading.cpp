@@ -1,0 +1,298 @@
+// Grading as the program wires it: a grade reaches the phrase shown last,
+// the band acknowledges it, the progress file follows, and a user who never
+// grades gets the program as it was.
+#include "app/app.h"
+#include "flash/flashcycle.h"
+#include "gui/control/controlwindow.h"
+#include "gui/overlay/overlayband.h"
+#include "gui/setup/setupwindow.h"
+#include "learning/progressbook.h"
+#include "platform/fake/fakeservices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
+const QByteArray kPhrases = "alpha\tone\nbeta\ttwo\ngamma\tthree\n";
+
+QString today() {
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+} // namespace
+
+class TestGrading : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void gradeReachesThePhraseShownLast_data();
+    void gradeReachesThePhraseShownLast();
+    void nothingIsGradedOutsideARun();
+    void neverGradingLeavesTheFilesAsTheyWere_data();
+    void neverGradingLeavesTheFilesAsTheyWere();
+    void progressIsSavedAtEveryQuit_data();
+    void progressIsSavedAtEveryQuit();
+    void damagedProgressFileIsToldOnceAndKept();
+    void unwritableProgressIsToldAndKeptInMemory();
+    void everyPhraseRestingIsSaidInTheControlWindow();
+    void resetSendsEveryPhraseBackToBoxOne();
+
+private:
+    void startUp();
+    void startRun();
+    void write(const QString& name, const QByteArray& content);
+    QByteArray read(const QString& name) const;
+    QString prefs(const QString& name) const { return QDir(m_os->fakeFolders.preferences).filePath(name); }
+    ControlWindow* control() const { return m_app->controlWindow(); }
+    platform::ManualClock& clock() { return m_os->clock; }
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<platform::FakeServices> m_os;
+    std::unique_ptr<App> m_app;
+};
+
+void TestGrading::init() {
+    m_config = std::make_unique<QTemporaryDir>();
+    m_os = std::make_unique<platform::FakeServices>();
+    m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
+    write(QStringLiteral("glimmora4.txt"), kPhrases);
+}
+
+void TestGrading::cleanup() {
+    m_app.reset();
+    m_os.reset();
+    m_config.reset();
+}
+
+void TestGrading::write(const QString& name, const QByteArray& content) {
+    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
+    QFile f(prefs(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray TestGrading::read(const QString& name) const {
+    QFile f(prefs(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestGrading::startUp() {
+    m_app = std::make_unique<App>(*m_os);
+    m_app->start();
+    // What comes after the control window's first frame, the progress among it.
+    QVERIFY(m_app->band());
+}
+
+void TestGrading::startRun() {
+    control()->setupButton()->click();
+    child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
+    control()->runButton()->click();
+    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+}
+
+void TestGrading::gradeReachesThePhraseShownLast_data() {
+    QTest::addColumn<bool>("knew");
+    QTest::addColumn<int>("after"); // ms after the phrase began
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QByteArray>("counts"); // box, shown, known, missed
+    QTest::addColumn<bool>("textAfterMark"); // the band still shows the phrase when the mark goes
+    // Part A shows for 5 s, Part B a second later for 2 s, the next phrase 10 s after the first.
+    QTest::newRow("knew it, Part A on the band") << true << 1000 << "\u2713" << QByteArray("2\t1\t1\t0") << true;
+    QTest::newRow("missed it, Part B on the band")
+        << false << 6500 << "\u2717" << QByteArray("1\t1\t0\t1") << true;
+    QTest::newRow("knew it, band empty before the next phrase")
+        << true << 9000 << "\u2713" << QByteArray("2\t1\t1\t0") << false;
+}
+
+void TestGrading::gradeReachesThePhraseShownLast() {
+    QFETCH(bool, knew);
+    QFETCH(int, after);
+    QFETCH(QString, mark);
+    QFETCH(QByteArray, counts);
+    QFETCH(bool, textAfterMark);
+    startUp();
+    startRun();
+    clock().advance(100 + after);
+    const Phrase shown = *m_app->cycle()->lastShown();
+    m_app->grade(knew ? Grade::Knew : Grade::Missed);
+
+    // A mark on the band for under a second, beside the text or alone.
+    QCOMPARE(m_app->band()->mark(), mark);
+    QVERIFY(m_app->band()->isVisible());
+    clock().advance(800);
+    QCOMPARE(m_app->band()->mark(), QString());
+    QCOMPARE(m_app->band()->isVisible(), textAfterMark);
+
+    // Saved within two seconds of the grade, keyed by the pair.
+    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), knew ? 2 : 1);
+    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
+    clock().advance(700);
+    const QByteArray file = read(QStringLiteral("glimmora-progress.tsv"));
+    QVERIFY2(file.contains(QByteArray((shown.partA + u'\t' + shown.partB + u'\t').toUtf8() + counts + '\t' + today().toUtf8())),
+             file.constData());
+    QVERIFY(read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
+}
+
+void TestGrading::nothingIsGradedOutsideARun() {
+    startUp();
+    m_app->grade(Grade::Knew); // before any run
+    startRun();
+    m_app->grade(Grade::Knew); // before the first phrase
+    clock().advance(200);
+    m_app->cycle()->stop();
+    m_app->grade(Grade::Missed); // after Stop
+    QVERIFY(m_app->band()->mark().isEmpty());
+    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    clock().advance(5000);
+    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
+}
+
+void TestGrading::neverGradingLeavesTheFilesAsTheyWere_data() {
+    QTest::addColumn<bool>("gradingOn");
+    QTest::newRow("grading on, never used") << true;
+    QTest::newRow("grading off") << false;
+}
+
+void TestGrading::neverGradingLeavesTheFilesAsTheyWere() {
+    QFETCH(bool, gradingOn);
+    if (!gradingOn)
+        write(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n");
+    startUp();
+    startRun();
+    clock().advance(100 + 3 * 10000);
+    if (!gradingOn) {
+        m_app->grade(Grade::Knew);
+        QVERIFY(m_app->band()->mark().isEmpty());
+    }
+    m_app->quitForSystem();
+    m_app.reset();
+    // The settings and the phrases, and nothing new beside them.
+    QStringList expected{QStringLiteral("glimmora3.txt"), QStringLiteral("glimmora4.txt")};
+    if (!gradingOn)
+        expected << QStringLiteral("glimmora.ini");
+    expected.sort();
+    QCOMPARE(QDir(m_os->fakeFolders.preferences).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(read(QStringLiteral("glimmora3.txt")).count('\n'), 8);
+}
+
+void TestGrading::progressIsSavedAtEveryQuit_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the system asks") << "system";
+    QTest::newRow("the application ends") << "destroyed";
+}
+
+void TestGrading::progressIsSavedAtEveryQuit() {
+    QFETCH(QString, how);
+    startUp();
+    startRun();
+    clock().advance(100);
+    m_app->grade(Grade::Knew);
+    // Before the save that follows a grade is due.
+    if (how == QLatin1String("system"))
+        m_app->quitForSystem();
+    m_app.reset();
+    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).contains("\t2\t1\t1\t0\t"));
+    // Read at the next start.
+    startUp();
+    qsizetype inBoxTwo = 0;
+    for (const char* a : {"alpha", "beta", "gamma"})
+        inBoxTwo += m_app->progress().box(QString::fromLatin1(a), a[0] == 'a' ? u"one" : a[0] == 'b' ? u"two" : u"three") == 2;
+    QCOMPARE(inBoxTwo, 1);
+    // Shows are counted from now on in the file there is.
+    startRun();
+    clock().advance(100);
+    m_app.reset();
+    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).count('\n') >= 2);
+}
+
+void TestGrading::damagedProgressFileIsToldOnceAndKept() {
+    const QByteArray damaged = "# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"
+                               "alpha\tone\t3\t5\t2\t0\t2026-12-01\n"
+                               "beta\ttwo\tseven\t5\t2\t0\t2026-12-01\n"
+                               "gamma\tthree\t9\t1\t1\t0\t\n";
+    write(QStringLiteral("glimmora-progress.tsv"), damaged);
+    startUp();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("2 lines")) &&
+                 m_os->fakeDialogs.messages.first().contains(QLatin1String("line 3")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 3);
+    startRun();
+    clock().advance(100);
+    m_app->grade(Grade::Missed);
+    clock().advance(1500);
+    // The file as it was is kept before it is replaced; the good lines stay.
+    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), damaged);
+    const QByteArray saved = read(QStringLiteral("glimmora-progress.tsv"));
+    const QByteArray alphaLine = m_app->cycle()->lastShown()->partA == QLatin1String("alpha")
+                                     ? QByteArray("\nalpha\tone\t1\t6\t2\t1\t")
+                                     : QByteArray("\nalpha\tone\t3\t5\t2\t0\t2026-12-01");
+    QVERIFY2(saved.contains(alphaLine), saved.constData());
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+}
+
+void TestGrading::unwritableProgressIsToldAndKeptInMemory() {
+    // A folder where the days' grades should be written.
+    QVERIFY(QDir().mkpath(prefs(QStringLiteral("glimmora-grades.tsv"))));
+    startUp();
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+    startRun();
+    clock().advance(100);
+    const Phrase shown = *m_app->cycle()->lastShown();
+    m_app->grade(Grade::Knew);
+    clock().advance(1500);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.last().contains(QLatin1String("could not be saved")),
+             qPrintable(m_os->fakeDialogs.messages.last()));
+    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 2);
+    // Said once while the user goes on grading; said again at quit.
+    m_app->grade(Grade::Knew);
+    clock().advance(1500);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 3);
+    m_app.reset();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
+}
+
+void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
+    write(QStringLiteral("glimmora.ini"), "[Learning]\nrestLearned=true\n");
+    write(QStringLiteral("glimmora-progress.tsv"),
+          "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t5\t9\t4\t0\t\ngamma\tthree\t5\t9\t4\t0\t\n");
+    startUp();
+    const int height = control()->height();
+    startRun();
+    clock().advance(100 + 2 * 10000);
+    QVERIFY(!m_app->cycle()->lastShown());
+    QVERIFY2(control()->note().contains(QLatin1String("resting")), qPrintable(control()->note()));
+    QCOMPARE(control()->height(), height + ControlWindow::kNoteHeight);
+    // The buttons stay where they were.
+    QCOMPARE(control()->runButton()->geometry().bottom() < height, true);
+    control()->runButton()->click(); // Stop
+    QCOMPARE(control()->note(), QString());
+    QCOMPARE(control()->height(), height);
+}
+
+void TestGrading::resetSendsEveryPhraseBackToBoxOne() {
+    write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
+    startUp();
+    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 4);
+    m_app->resetProgress();
+    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    clock().advance(1500);
+    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv")), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
+}
+
+QTEST_MAIN(TestGrading)
+#include "tst_grading.moc"
