@@ -255,9 +255,10 @@ public:
                 return false;
             // Auto-repeat of a held key: where the server reports it as
             // presses alone (Qt asks for that), the key is still down; where
-            // it sends a release before each, that release has the same time.
-            const bool repeat = m_down.contains(press->detail) ||
-                                (m_lastRelease.keycode == press->detail && m_lastRelease.time == press->time);
+            // it sends a release before each, that release came the same
+            // moment (the server reads its clock for each, so allow 1 ms).
+            const bool repeat = m_down.contains(press->detail) || (m_lastRelease.keycode == press->detail &&
+                                                                   press->time - m_lastRelease.time <= 1);
             m_down.insert(press->detail);
             if (!repeat)
                 emit pressed(index);
