@@ -18,13 +18,13 @@ namespace {
 // The signature of this program's hot keys: "Glmr".
 constexpr OSType kSignature = (OSType('G') << 24) | (OSType('l') << 16) | (OSType('m') << 8) | OSType('r');
 
-struct KeyCode {
+struct KeyCodeEntry {
     int key;
     UInt32 code;
 };
 
 // Mac virtual key codes follow the keys' places on the board, not the alphabet.
-constexpr KeyCode kKeyCodes[] = {
+constexpr KeyCodeEntry kKeyCodes[] = {
     {Qt::Key_A, kVK_ANSI_A},
     {Qt::Key_B, kVK_ANSI_B},
     {Qt::Key_C, kVK_ANSI_C},
@@ -110,7 +110,7 @@ constexpr KeyCode kKeyCodes[] = {
 };
 
 std::optional<UInt32> keyCodeFor(int key) {
-    for (const KeyCode& entry : kKeyCodes) {
+    for (const KeyCodeEntry& entry : kKeyCodes) {
         if (entry.key == key)
             return entry.code;
     }
