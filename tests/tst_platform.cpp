@@ -53,6 +53,7 @@ private slots:
     void messageBoxesKeepWithinTheScreen();
     void dialogsEndWithTheirParent_data();
     void dialogsEndWithTheirParent();
+    void withoutAnXServerNoKeyIsTaken();
 };
 
 void TestPlatform::preferencesFolderIsCreated() {
@@ -584,6 +585,16 @@ void TestPlatform::dialogsEndWithTheirParent() {
     }
     QVERIFY2(seen, "no dialog came up");
     QVERIFY(!parent);
+}
+
+void TestPlatform::withoutAnXServerNoKeyIsTaken() {
+    // The offscreen platform, like Wayland, lets no program take keys from
+    // the desktop: every key comes back.
+    platform::QtServices services;
+    const QKeySequence knewIt(Qt::CTRL | Qt::ALT | Qt::Key_K);
+    const QKeySequence missedIt(Qt::CTRL | Qt::ALT | Qt::Key_M);
+    const QList<QKeySequence> notTaken = services.globalShortcuts().take({knewIt, QKeySequence(), missedIt});
+    QCOMPARE(QKeySequence::listToString(notTaken), QKeySequence::listToString({knewIt, missedIt}));
 }
 
 #include "tst_platform.moc"

@@ -4,10 +4,13 @@
 
 namespace platform {
 
+class GlobalShortcuts;
 class KeyState;
 
 // Implemented once per operating system (native_*.cpp, chosen by CMake).
 std::unique_ptr<KeyState> createNativeKeyState();
 bool nativeTranslucentWindows();
+// Implemented once per operating system (globalshortcuts_*.cpp, chosen by CMake).
+std::unique_ptr<GlobalShortcuts> createGlobalShortcuts();
 
 } // namespace platform

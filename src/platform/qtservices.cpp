@@ -230,7 +230,7 @@ QString QtFolders::documentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QtServices::QtServices() : m_keyState(createNativeKeyState()) {}
+QtServices::QtServices() : m_keyState(createNativeKeyState()), m_globalShortcuts(createGlobalShortcuts()) {}
 
 QtServices::~QtServices() = default;
 

@@ -48,6 +48,7 @@ public:
     KeyState& keyState() override { return *m_keyState; }
     Screen& screen() override { return m_screen; }
     Folders& folders() override { return m_folders; }
+    GlobalShortcuts& globalShortcuts() override { return *m_globalShortcuts; }
 
 private:
     QtDialogs m_dialogs;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<KeyState> m_keyState;
     QtScreen m_screen;
     QtFolders m_folders;
+    std::unique_ptr<GlobalShortcuts> m_globalShortcuts;
 };
 
 } // namespace platform

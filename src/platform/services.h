@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/globalshortcuts.h"
 #include "platform/keystate.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
@@ -24,6 +25,7 @@ public:
     virtual KeyState& keyState() = 0;
     virtual Screen& screen() = 0;
     virtual Folders& folders() = 0;
+    virtual GlobalShortcuts& globalShortcuts() = 0;
 };
 
 } // namespace platform

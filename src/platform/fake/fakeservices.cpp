@@ -61,6 +61,31 @@ QString FakeFolders::preferencesFolder() {
     return preferences;
 }
 
+QList<QKeySequence> FakeGlobalShortcuts::take(const QList<QKeySequence>& keys) {
+    taken.clear(); // the keys taken before are given back
+    m_given = keys;
+    QList<QKeySequence> notTaken;
+    for (const QKeySequence& key : keys) {
+        if (key.isEmpty())
+            continue;
+        if (heldElsewhere.contains(key))
+            notTaken.append(key);
+        else
+            taken.append(key);
+    }
+    return notTaken;
+}
+
+void FakeGlobalShortcuts::release() {
+    taken.clear();
+    ++releases;
+}
+
+void FakeGlobalShortcuts::press(int index) {
+    if (index >= 0 && index < m_given.size() && taken.contains(m_given.at(index)))
+        emit pressed(index);
+}
+
 FakeServices::FakeServices() {
     fakeFolders.preferences = scratch.filePath(QStringLiteral("Preferences"));
     fakeFolders.documents = scratch.filePath(QStringLiteral("Documents"));

@@ -87,6 +87,24 @@ public:
     QString documents;
 };
 
+// Takes every key it is given but those said to be held by another program,
+// and presses them when a test says so.
+class FakeGlobalShortcuts final : public GlobalShortcuts {
+public:
+    QList<QKeySequence> take(const QList<QKeySequence>& keys) override;
+    void release() override;
+    // As if the user pressed the key at `index` in the list last taken: nothing
+    // happens unless that key is taken.
+    void press(int index);
+
+    QList<QKeySequence> taken;         // in the order given; empty after release()
+    QList<QKeySequence> heldElsewhere; // keys another program holds
+    int releases = 0;
+
+private:
+    QList<QKeySequence> m_given; // the list last given to take()
+};
+
 // All fakes together, with the manual clock for the timers.
 class FakeServices final : public Services {
 public:
@@ -99,6 +117,7 @@ public:
     KeyState& keyState() override { return fakeKeyState; }
     Screen& screen() override { return fakeScreen; }
     Folders& folders() override { return fakeFolders; }
+    GlobalShortcuts& globalShortcuts() override { return fakeGlobalShortcuts; }
 
     ManualClock clock;
     // Folders of their own unless a test sets others: a test never touches
@@ -109,6 +128,7 @@ public:
     FakeKeyState fakeKeyState;
     FakeScreen fakeScreen;
     FakeFolders fakeFolders;
+    FakeGlobalShortcuts fakeGlobalShortcuts;
 };
 
 } // namespace platform
