@@ -136,6 +136,7 @@ private slots:
     void userChangesReportTheWholeRecord();
     void keyWithoutCtrlAltOrMetaIsRefused_data();
     void keyWithoutCtrlAltOrMetaIsRefused();
+    void escapeInAKeyFieldClosesTheWindow();
     void sameKeyForBothGradesIsRefused_data();
     void sameKeyForBothGradesIsRefused();
     void resetOnlyWhenConfirmed_data();
@@ -462,6 +463,24 @@ void TestProgress::keyWithoutCtrlAltOrMetaIsRefused() {
     QCOMPARE(field == QLatin1String("knewKeyField") ? reports.first().knewKey : reports.first().missedKey,
              QStringLiteral("Ctrl+Alt+J"));
     QCOMPARE(dialogs.messages.size(), 1);
+}
+
+// Escape is no key to grade with: it leaves the field as it was and closes the window.
+void TestProgress::escapeInAKeyFieldClosesTheWindow() {
+    platform::FakeDialogs dialogs;
+    ProgressWindow w(dialogs);
+    w.showOptions(kShown);
+    int reports = 0;
+    connect(&w, &ProgressWindow::optionsChanged, this, [&reports] { ++reports; });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* edit = child<QKeySequenceEdit>(&w, "knewKeyField");
+    QVERIFY(edit);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(edit->keySequence().toString(QKeySequence::PortableText), kShown.knewKey);
+    QVERIFY2(dialogs.log.isEmpty(), qPrintable(dialogs.log.join(u'\n')));
+    QCOMPARE(reports, 0);
 }
 
 void TestProgress::sameKeyForBothGradesIsRefused_data() {
