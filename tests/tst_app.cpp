@@ -319,6 +319,7 @@ void TestApp::everyWindowShowsItsControlsWhole_data() {
     QTest::newRow("about") << "HelpAbout";
     QTest::newRow("self test") << "CheckforUpdateCheckNow";
     QTest::newRow("help") << "HelpShow";
+    QTest::newRow("progress") << "PhrasesProgress";
 }
 
 // What a user sees of each window: every control within it, none over

@@ -474,12 +474,12 @@ void TestFlash::restingPhrasesAreLeftOut() {
     clock().advance(100 + 39 * 5000);
     const QStringList shown = shownPartsA();
     QCOMPARE(shown.size(), 40);
-    for (const QString& resting : {"A1", "A2", "A4", "A5"})
+    for (const char* resting : {"A1", "A2", "A4", "A5"})
         QVERIFY2(!shown.contains(resting), qPrintable(shown.join(u' ')));
     if (mode == SelectionMode::StepThrough)
         QCOMPARE(shown.mid(0, 7), (QStringList{"A0", "A3", "A0", "A3", "A0", "A3", "A0"}));
     else
-        for (const QString& shows : {"A0", "A3"})
+        for (const char* shows : {"A0", "A3"})
             QVERIFY2(shown.contains(shows), qPrintable(shown.join(u' ')));
 
     // Not resting them, the learned ones come round again, after the last shown (A3).

@@ -5,10 +5,14 @@
 #include "flash/flashcycle.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
+#include "gui/progress/progresswindow.h"
 #include "gui/setup/setupwindow.h"
 #include "learning/progressbook.h"
 #include "platform/fake/fakeservices.h"
 
+#include <QBarSet>
+#include <QChartView>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -48,6 +52,10 @@ private slots:
     void unwritableProgressIsToldAndKeptInMemory();
     void everyPhraseRestingIsSaidInTheControlWindow();
     void resetSendsEveryPhraseBackToBoxOne();
+    void keysAreTakenOnlyWhileARunShowsPhrases_data();
+    void keysAreTakenOnlyWhileARunShowsPhrases();
+    void aKeyHeldElsewhereIsToldOnce();
+    void progressWindowShowsAndSetsTheLearning();
 
 private:
     void startUp();
@@ -113,7 +121,7 @@ void TestGrading::gradeReachesThePhraseShownLast_data() {
     QTest::newRow("missed it, Part B on the band")
         << false << 6500 << "\u2717" << QByteArray("1\t1\t0\t1") << true;
     QTest::newRow("knew it, band empty before the next phrase")
-        << true << 9000 << "\u2713" << QByteArray("2\t1\t1\t0") << false;
+        << true << 8100 << "\u2713" << QByteArray("2\t1\t1\t0") << false;
 }
 
 void TestGrading::gradeReachesThePhraseShownLast() {
@@ -292,6 +300,106 @@ void TestGrading::resetSendsEveryPhraseBackToBoxOne() {
     QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
     clock().advance(1500);
     QCOMPARE(read(QStringLiteral("glimmora-progress.tsv")), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
+}
+
+void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases_data() {
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<QList<QKeySequence>>("keys"); // taken during a run
+    const QKeySequence knew(Qt::CTRL | Qt::ALT | Qt::Key_K);
+    const QKeySequence missed(Qt::CTRL | Qt::ALT | Qt::Key_M);
+    QTest::newRow("the defaults") << QByteArray() << QList<QKeySequence>{knew, missed};
+    QTest::newRow("keys of the user's") << QByteArray("[Learning]\nknewKey=Meta+F7\nmissedKey=Ctrl+Shift+F8\n")
+                                        << QList<QKeySequence>{QKeySequence(Qt::META | Qt::Key_F7),
+                                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8)};
+    QTest::newRow("grading off") << QByteArray("[Learning]\ngrading=false\n") << QList<QKeySequence>{};
+}
+
+void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases() {
+    QFETCH(QByteArray, options);
+    QFETCH(QList<QKeySequence>, keys);
+    if (!options.isEmpty())
+        write(QStringLiteral("glimmora.ini"), options);
+    platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
+    startUp();
+    QVERIFY(shortcuts.taken.isEmpty());
+    startRun();
+    QCOMPARE(shortcuts.taken, keys);
+    clock().advance(100);
+    // A press grades the phrase on the band, as "I knew it" or "I missed it" by its place.
+    const Phrase shown = *m_app->cycle()->lastShown();
+    shortcuts.press(0);
+    shortcuts.press(0);
+    shortcuts.press(1);
+    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).known, keys.isEmpty() ? 0 : 2);
+    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).missed, keys.isEmpty() ? 0 : 1);
+    // Paused, stopped and quitting, the keys go back to the other programs.
+    control()->pauseButton()->click();
+    QVERIFY(shortcuts.taken.isEmpty());
+    clock().advance(1000); // Pause/Continue takes a press a second
+    control()->pauseButton()->click();
+    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+    QCOMPARE(shortcuts.taken, keys);
+    control()->runButton()->click();
+    QVERIFY(shortcuts.taken.isEmpty());
+    startRun();
+    QCOMPARE(shortcuts.taken, keys);
+    m_app.reset();
+    QVERIFY(shortcuts.taken.isEmpty());
+    QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+}
+
+void TestGrading::aKeyHeldElsewhereIsToldOnce() {
+    platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
+    shortcuts.heldElsewhere = {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K)};
+    startUp();
+    startRun();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("I knew it")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    // The other key still grades.
+    QCOMPARE(shortcuts.taken, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)});
+    clock().advance(100);
+    const Phrase shown = *m_app->cycle()->lastShown();
+    shortcuts.press(1);
+    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).missed, 1);
+    // Not said again at the next run.
+    control()->runButton()->click();
+    startRun();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+}
+
+void TestGrading::progressWindowShowsAndSetsTheLearning() {
+    write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
+    startUp();
+    QVERIFY(m_app->runCommand(QStringLiteral("PhrasesProgress")));
+    ProgressWindow* window = m_app->progressWindow();
+    QVERIFY(window->isVisible());
+    const auto boxes = [&] {
+        QList<qreal> values;
+        const QBarSet* set = child<QChartView>(window, "boxChart")->chart()->findChild<QBarSet*>(QStringLiteral("boxSet"));
+        for (int i = 0; i < set->count(); ++i)
+            values << set->at(i);
+        return values;
+    };
+    QCOMPARE(boxes(), (QList<qreal>{1, 1, 0, 0, 1}));
+
+    // An option changed there is used at once and kept in its own file,
+    // never in the settings file.
+    child<QCheckBox>(window, "restLearnedBox")->click();
+    QVERIFY(m_app->learningOptions().restLearned);
+    QVERIFY(read(QStringLiteral("glimmora.ini")).contains("restLearned=true"));
+    startRun();
+    clock().advance(100 + 5 * 10000);
+    QVERIFY(m_app->cycle()->lastShown());
+    QVERIFY(m_app->cycle()->lastShown()->partA != QLatin1String("alpha"));
+
+    // Reset, after the warning: every phrase in box 1, the window follows at once.
+    m_os->fakeDialogs.confirmAnswers = {true};
+    child<QPushButton>(window, "resetButton")->click();
+    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    QCOMPARE(boxes(), (QList<qreal>{3, 0, 0, 0, 0}));
+    m_app.reset();
+    QCOMPARE(read(QStringLiteral("glimmora3.txt")).count('\n'), 8);
 }
 
 QTEST_MAIN(TestGrading)

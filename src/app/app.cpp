@@ -9,6 +9,7 @@
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
+#include "gui/progress/progresswindow.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
@@ -58,6 +59,7 @@ App::App(platform::Services& os, QUrl manifestUrl)
 
 App::~App() {
     writeAtQuit();
+    delete m_progressWindow;
     delete m_help;
     delete m_about;
     delete m_selfTest;
@@ -138,6 +140,8 @@ void App::start() {
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
     connect(m_cycle, &FlashCycle::stateChanged, this, &App::runStateChanged);
+    connect(&os.globalShortcuts(), &platform::GlobalShortcuts::pressed, this,
+            [this](int index) { grade(index == 0 ? Grade::Knew : Grade::Missed); });
     connect(m_cycle, &FlashCycle::restingAll, m_control, [this](bool resting) {
         m_control->showNote(resting ? tr("Every phrase is learned and resting. To see them again, reset the "
                                          "progress or stop resting them in Flash Text > Progress.")
@@ -257,6 +261,10 @@ void App::installMenus() {
     // The application's own commands, in this order.
     addCommand(QStringLiteral("PhrasesShow"), [this] {
         showPhraseEditor();
+        return true;
+    });
+    addCommand(QStringLiteral("PhrasesProgress"), [this] {
+        bringToFront(progressWindow());
         return true;
     });
     addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
@@ -459,6 +467,27 @@ void App::readProgress() {
     applyLearning();
 }
 
+ProgressWindow* App::progressWindow() {
+    if (!m_progressWindow) {
+        finishStart(); // the progress is read by then
+        m_progressWindow = new ProgressWindow(m_os.dialogs());
+        giveMainBar(m_progressWindow);
+        m_progressWindow->showOptions(m_learning);
+        m_progressWindow->showKeyProblem(m_keyProblem);
+        connect(m_progressWindow, &ProgressWindow::optionsChanged, this, &App::setLearningOptions);
+        connect(m_progressWindow, &ProgressWindow::resetRequested, this, &App::resetProgress);
+    }
+    showProgress();
+    return m_progressWindow;
+}
+
+void App::showProgress() {
+    // Of the table the run shows, or the one being edited.
+    if (m_progressWindow)
+        m_progressWindow->showSummary(
+            m_book.summary(m_editor ? m_editor->table() : m_cycle->phrases(), QDate::currentDate()));
+}
+
 void App::applyLearning() {
     if (m_cycle)
         m_cycle->setProgress(m_learning.grading && m_progressRead ? &m_book : nullptr, m_learning.restLearned);
@@ -510,6 +539,9 @@ bool App::saveProgress() {
     m_progressChanged = false;
     m_progressFound = true;
     m_progressSaveFailed = false;
+    // The progress window follows at each save, not at each grade: a summary
+    // goes through the whole table.
+    showProgress();
     return true;
 }
 
@@ -529,15 +561,48 @@ void App::resetProgress() {
     m_book.reset();
     m_progressChanged = true;
     applyLearning();
+    showProgress();
     saveProgressSoon();
 }
 
 void App::runStateChanged(RunState state) {
-    Q_UNUSED(state);
+    platform::GlobalShortcuts& keys = m_os.globalShortcuts();
+    // The keys are Glimmora's only while a run shows phrases: paused,
+    // stopped or quitting, they reach the other programs as before.
+    if (state != RunState::Running || !m_learning.grading || m_quitting) {
+        keys.release();
+        return;
+    }
+    const QList<QKeySequence> wanted{QKeySequence::fromString(m_learning.knewKey, QKeySequence::PortableText),
+                                     QKeySequence::fromString(m_learning.missedKey, QKeySequence::PortableText)};
+    const QList<QKeySequence> refused = keys.take(wanted);
+    QStringList problems;
+    for (const QKeySequence& key : refused) {
+        if (key.isEmpty())
+            continue;
+        const QString name = key.toString(QKeySequence::NativeText);
+        const QString what = key == wanted.first() ? tr("I knew it") : tr("I missed it");
+        problems << tr("%1 (\"%2\") is taken by another program, or this desktop lets no program take "
+                       "keys.")
+                        .arg(name, what);
+        // Said once a session for each key, however often a run starts.
+        if (!m_toldKeys.contains(name)) {
+            m_toldKeys << name;
+            m_os.dialogs().message(
+                nullptr, tr("Glimmora cannot use the shortcut %1 (\"%2\"): another program uses it, or this "
+                            "desktop does not let programs take keys. Choose another key in Flash Text > "
+                            "Progress.")
+                             .arg(name, what));
+        }
+    }
+    m_keyProblem = problems.join(u' ');
+    if (m_progressWindow)
+        m_progressWindow->showKeyProblem(m_keyProblem);
 }
 
 void App::writeAtQuit() {
     m_quitting = true;
+    m_os.globalShortcuts().release();
     writeSettings();
     saveProgress();
 }

@@ -23,6 +23,7 @@ class FlashCycle;
 class MenuBarActions;
 class OverlayBand;
 class QMenuBar;
+class ProgressWindow;
 class SetupWindow;
 namespace platform {
 class Services;
@@ -105,6 +106,8 @@ public:
     void setLearningOptions(const LearningOptions& options);
     // Every phrase back to box 1 with nothing counted.
     void resetProgress();
+    // The progress window, made when there is none, showing the progress now.
+    ProgressWindow* progressWindow();
     // The progress file and the learning options' file, in the Preferences folder.
     QString progressFilePath() const;
     QString learningOptionsPath() const;
@@ -142,6 +145,8 @@ private:
     // The draw follows the boxes while grading is on.
     void applyLearning();
     void runStateChanged(RunState state);
+    // The progress window shows the progress as it is now.
+    void showProgress();
 
     platform::Services& m_os;
     QUrl m_manifestUrl;
@@ -175,4 +180,7 @@ private:
     bool m_progressSaveFailed = false;  // and was told
     platform::Timer* m_progressSaveTimer = nullptr;
     platform::Timer* m_markTimer = nullptr;
+    QStringList m_toldKeys;  // the keys said to be taken elsewhere, this session
+    QString m_keyProblem;    // what the progress window says about the keys
+    QPointer<ProgressWindow> m_progressWindow;
 };
