@@ -117,11 +117,11 @@ void TestGrading::gradeReachesThePhraseShownLast_data() {
     QTest::addColumn<QByteArray>("counts"); // box, shown, known, missed
     QTest::addColumn<bool>("textAfterMark"); // the band still shows the phrase when the mark goes
     // Part A shows for 5 s, Part B a second later for 2 s, the next phrase 10 s after the first.
-    QTest::newRow("knew it, Part A on the band") << true << 1000 << "\u2713" << QByteArray("2\t1\t1\t0") << true;
+    QTest::newRow("knew it, Part A on the band") << true << 1000 << "\u2714" << QByteArray("2\t1\t1\t0") << true;
     QTest::newRow("missed it, Part B on the band")
-        << false << 6500 << "\u2717" << QByteArray("1\t1\t0\t1") << true;
+        << false << 6500 << "\u2718" << QByteArray("1\t1\t0\t1") << true;
     QTest::newRow("knew it, band empty before the next phrase")
-        << true << 8100 << "\u2713" << QByteArray("2\t1\t1\t0") << false;
+        << true << 8100 << "\u2714" << QByteArray("2\t1\t1\t0") << false;
 }
 
 void TestGrading::gradeReachesThePhraseShownLast() {

@@ -501,8 +501,8 @@ void App::grade(Grade grade) {
     m_book.grade(phrase, grade, QDate::currentDate());
     m_cycle->progressChanged(phrase);
     m_progressChanged = true;
-    // A mark beside the phrase for a moment; the focus stays where it is.
-    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2713") : QStringLiteral("\u2717"));
+    // A heavy check mark or cross beside the phrase for a moment; the focus stays where it is.
+    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2714") : QStringLiteral("\u2718"));
     m_markTimer->setMode(platform::Timer::Mode::Single);
     saveProgressSoon();
 }

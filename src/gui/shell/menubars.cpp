@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -147,6 +148,13 @@ void showMenuBar(QWidget* window, QMenuBar* bar) {
         return; // the bar of the window in front is the system's menu bar
     bar->setNativeMenuBar(false);
     const int height = bar->sizeHint().height();
+    if (QLayout* layout = window->layout()) {
+        // A window laid out by a layout gives the bar its own row on top.
+        layout->setMenuBar(bar);
+        window->resize(window->width(), window->height() + height);
+        bar->show();
+        return;
+    }
     const QSize content = window->size();
     const int width = std::max(content.width(), bar->sizeHint().width());
     // The content keeps its layout below the bar, in the middle of the width
