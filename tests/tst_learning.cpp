@@ -254,7 +254,8 @@ void TestLearning::progressFileRoundTrip() {
     ProgressBook book;
     book.add(u"Ελλάδα", u"Αθήνα", {3, 10, 4, 2, day(5)});
     book.add(u"日本", u"東京 🗼", {5, 1, 1, 0, QDate(1999, 1, 2)});
-    book.add(u"never shown", u"", {1, 0, 0, 0, QDate()});
+    book.add(u"never shown", u"", {1, 0, 0, 0, QDate()}); // says nothing: no line
+    book.add(u"graded unseen", u"", {1, 0, 0, 1, QDate()});
     book.add(u"", u"empty prompt", {2, 3, 1, 0, day(1)});
     book.setDays({{day(1), 3, 4}, {day(5), 0, 2}});
     QCOMPARE(ProgressFile::write(path, book), QString());
@@ -262,17 +263,18 @@ void TestLearning::progressFileRoundTrip() {
     const QList<QByteArray> lines = readAll(path).split('\n');
     QCOMPARE(lines.first(), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown"));
     QCOMPARE(lines[1], QByteArray("Ελλάδα\tΑθήνα\t3\t10\t4\t2\t2026-12-05"));
-    QCOMPARE(lines[3], QByteArray("never shown\t\t1\t0\t0\t0\t"));
+    QCOMPARE(lines[3], QByteArray("graded unseen\t\t1\t0\t0\t1\t"));
+    QVERIFY(!readAll(path).contains("never shown"));
     QCOMPARE(readAll(ProgressFile::gradesPath(path)), QByteArray("# day\tknown\tmissed\n2026-12-01\t3\t4\n2026-12-05\t0\t2\n"));
 
     const ProgressFile::Read read = ProgressFile::read(path);
     QVERIFY(read.found);
     QCOMPARE(read.error, QString());
     QCOMPARE(read.damagedLines, 0);
-    QCOMPARE(read.book.size(), book.size());
+    QCOMPARE(read.book.size(), book.size() - 1);
     for (qsizetype row = 0; row < book.size(); ++row) {
-        QCOMPARE(read.book.pairs().at(row), book.pairs().at(row));
-        QCOMPARE(read.book.progressAt(row), book.progressAt(row));
+        const Phrase pair = book.pairs().at(row);
+        QCOMPARE(read.book.progress(pair.partA, pair.partB), book.progressAt(row));
     }
     QCOMPARE(read.book.days(), book.days());
     QCOMPARE(read.book.box(u"日本", u"東京 🗼"), 5);
@@ -367,7 +369,7 @@ void TestLearning::aMillionPairs() {
     constexpr int kPairs = 1000000;
     for (int i = 0; i < kPairs; ++i)
         book.add(QString(QStringLiteral("prompt ") + QString::number(i)), u"answer",
-                 {1 + i % 5, i, i % 7, i % 3, i % 2 ? day(1 + i % 28) : QDate()});
+                 {1 + i % 5, i + 1, i % 7, i % 3, i % 2 ? day(1 + i % 28) : QDate()});
     QCOMPARE(ProgressFile::write(path, book), QString());
     const ProgressFile::Read read = ProgressFile::read(path);
     QCOMPARE(read.damagedLines, 0);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 size_t pairHash(QStringView partA, QStringView partB) {
@@ -24,8 +25,11 @@ PhraseProgress ProgressBook::progress(QStringView partA, QStringView partB) cons
 }
 
 qsizetype ProgressBook::find(QStringView partA, QStringView partB) const {
-    for (auto it = m_index.constFind(pairHash(partA, partB)); it != m_index.cend() && it.key() == pairHash(partA, partB);
-         ++it) {
+    return find(partA, partB, pairHash(partA, partB));
+}
+
+qsizetype ProgressBook::find(QStringView partA, QStringView partB, size_t hash) const {
+    for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
         const qsizetype row = it.value();
         if (m_pairs.partA(row) == partA && m_pairs.partB(row) == partB)
             return row;
@@ -34,12 +38,19 @@ qsizetype ProgressBook::find(QStringView partA, QStringView partB) const {
 }
 
 bool ProgressBook::add(QStringView partA, QStringView partB, const PhraseProgress& progress) {
-    if (find(partA, partB) >= 0)
+    const size_t hash = pairHash(partA, partB);
+    if (find(partA, partB, hash) >= 0)
         return false;
-    m_index.insert(pairHash(partA, partB), m_pairs.size());
+    m_index.insert(hash, m_pairs.size());
     m_pairs.append(partA, partB);
     m_progress.append(progress);
     return true;
+}
+
+void ProgressBook::reserve(qsizetype pairs, qsizetype characters) {
+    m_pairs.reserve(pairs, characters);
+    m_progress.reserve(pairs);
+    m_index.reserve(pairs);
 }
 
 qsizetype ProgressBook::findOrAdd(const Phrase& pair) {
@@ -152,6 +163,7 @@ char* appendCount(char* out, qint64 count) {
     return std::to_chars(out, out + 20, count).ptr;
 }
 
+// A day as its ten characters YYYY-MM-DD; nothing for no day.
 char* appendDay(char* out, QDate day) {
     if (!day.isValid())
         return out;
@@ -159,13 +171,15 @@ char* appendDay(char* out, QDate day) {
         at[0] = char('0' + n / 10);
         at[1] = char('0' + n % 10);
     };
-    const int y = std::clamp(day.year(), 0, 9999);
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    y = std::clamp(y, 0, 9999);
     two(out, y / 100);
     two(out + 2, y % 100);
     out[4] = '-';
-    two(out + 5, day.month());
+    two(out + 5, m);
     out[7] = '-';
-    two(out + 8, day.day());
+    two(out + 8, d);
     return out + 10;
 }
 
@@ -226,6 +240,8 @@ Read read(const QString& path) {
     result.error = readText(path, text, result.found);
     if (!result.error.isEmpty())
         return result;
+    // About forty characters a line, most of them the pair's.
+    result.book.reserve(text.size() / 40 + 1, text.size());
     forEachLine(text, [&](QStringView line, qsizetype number) {
         if (line.isEmpty() || (number == 1 && line.startsWith(u'#')))
             return;
@@ -286,7 +302,15 @@ QString write(const QString& path, const ProgressBook& book) {
         if (out.write(heading) != heading.size())
             return false;
         std::vector<char> large;
+        // Most rows were shown on one of a few days: each day is spelled once.
+        QDate spelled;
+        char spelling[10];
+        const PhraseProgress untouched;
         for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const PhraseProgress& p = book.progressAt(i);
+            // A pair in box 1 that was never shown says nothing: it is left out.
+            if (p == untouched)
+                continue;
             const QStringView a = pairs.partA(i);
             const QStringView b = pairs.partB(i);
             const qsizetype most = (a.size() + b.size()) * 3 + kNumbers;
@@ -301,7 +325,6 @@ QString write(const QString& path, const ProgressBook& book) {
                     line = at;
                 }
             }
-            const PhraseProgress& p = book.progressAt(i);
             char* end = appendUtf8(line, a);
             *end++ = '\t';
             end = appendUtf8(end, b);
@@ -314,7 +337,14 @@ QString write(const QString& path, const ProgressBook& book) {
             *end++ = '\t';
             end = appendCount(end, p.missed);
             *end++ = '\t';
-            end = appendDay(end, p.lastShown);
+            if (p.lastShown.isValid()) {
+                if (p.lastShown != spelled) {
+                    spelled = p.lastShown;
+                    appendDay(spelling, spelled);
+                }
+                std::memcpy(end, spelling, sizeof spelling);
+                end += sizeof spelling;
+            }
             *end++ = '\n';
             if (line == at) {
                 at = end;

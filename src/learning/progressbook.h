@@ -77,6 +77,8 @@ public:
     const PhraseProgress& progressAt(qsizetype row) const { return m_progress.at(row); }
     // Adds a pair that has none yet (as the file is read); false when it has one.
     bool add(QStringView partA, QStringView partB, const PhraseProgress& progress);
+    // Room for so many pairs and characters of their texts.
+    void reserve(qsizetype pairs, qsizetype characters);
 
     // The grades of each day that had any, oldest first.
     const QList<DayGrades>& days() const { return m_days; }
@@ -87,6 +89,7 @@ public:
 
 private:
     qsizetype find(QStringView partA, QStringView partB) const;
+    qsizetype find(QStringView partA, QStringView partB, size_t hash) const;
     qsizetype findOrAdd(const Phrase& pair);
     DayGrades& day(QDate date);
 
@@ -103,7 +106,7 @@ size_t pairHash(QStringView partA, QStringView partB);
 // The progress file "glimmora-progress.tsv" beside the phrase table, one
 // pair a line: Part A, Part B, box, times shown, times known, times missed,
 // the day last shown (YYYY-MM-DD, empty when never), TAB-separated UTF-8
-// under a heading line. The days' grades go to "glimmora-grades.tsv": the
+// under a heading line. A pair never shown nor graded has no line. The days' grades go to "glimmora-grades.tsv": the
 // day, how many known, how many missed.
 namespace ProgressFile {
 inline constexpr QLatin1StringView kFileName{"glimmora-progress.tsv"};
