@@ -44,6 +44,7 @@ bench: build
 	bench/run-phrases $(BUILD_DIR)
 	bench/run-draw $(BUILD_DIR)
 	bench/run-flash-timing $(BUILD_DIR)
+	bench/run-learning $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -4,8 +4,8 @@
 // idle. Meant for a private X server with no
 // window manager, where top-level windows are children of the root window.
 //
-//   mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]
-//            [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]
+//   mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-s FILE]... [-q QUIET_MS]
+//            [-r RSS_DELAY_MS] [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]
 //
 // With -x, COMMAND runs through /bin/sh once the window is mapped (and after
 // the -r reading), with MAPWATCH_WINDOW set to the window's id: it drives the
@@ -17,12 +17,19 @@
 //   frame_ms=...                     exec of PROGRAM to the first drawing into that window
 //                                    once mapped (the X DAMAGE extension): what the user
 //                                    first sees; -1 when the server has no DAMAGE
+//   busy_ms=...                      with -q, first frame to the end of the program's
+//                                    last use of the processor before QUIET_MS without
+//                                    any (its threads' run time, /proc/PID/task/*/schedstat):
+//                                    the work it does after its first frame; -1 when it is
+//                                    not quiet within TIMEOUT_MS
 //   rss_kb= rss_anon_kb= rss_file_kb= threads=      with -r, RSS_DELAY_MS after the map
+//                                    (after the -q reading)
 //   cpu_ticks= clk_tck= window_s= cpu_pct= wakeups_per_s=   with -c, measured over
 //                                    WINDOW_MS starting SETTLE_MS after the map
 //
-// The program gets a fresh, empty XDG_CONFIG_HOME (removed afterwards) and
-// QT_QPA_PLATFORM=xcb; its stdout and stderr go to LOGFILE (default /dev/null).
+// The program gets a fresh XDG_CONFIG_HOME (removed afterwards), empty but for
+// each FILE of -s (hard-linked there, or copied and flushed to disk, before the
+// program starts), and QT_QPA_PLATFORM=xcb; its stdout and stderr go to LOGFILE (default /dev/null).
 // When done, the program is sent SIGTERM (SIGKILL if it lingers) and reaped.
 // Exit status: 0 measured, 1 window not shown in time, 2 usage or set-up
 // error, 3 the program could not be started or exited early, 4 COMMAND
@@ -33,6 +40,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -90,8 +98,8 @@ int ignoreXErrors(Display*, XErrorEvent*) {
 [[noreturn]] void usage(const char* why) {
     if (why)
         std::fprintf(stderr, "mapwatch: %s\n", why);
-    std::fputs("usage: mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-r RSS_DELAY_MS]\n"
-               "                [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]\n",
+    std::fputs("usage: mapwatch [-t TITLE] [-w TIMEOUT_MS] [-l LOGFILE] [-s FILE]... [-q QUIET_MS]\n"
+               "                [-r RSS_DELAY_MS] [-x COMMAND] [-c SETTLE_MS:WINDOW_MS] -- PROGRAM [ARGS...]\n",
                stderr);
     std::exit(2);
 }
@@ -110,6 +118,8 @@ struct Options {
     long timeoutMs = 30000;
     std::string log = "/dev/null";
     long rssDelayMs = -1;
+    long quietMs = -1;
+    std::vector<std::string> seeds;
     long settleMs = -1;
     long windowMs = -1;
     std::string action;
@@ -134,6 +144,12 @@ Options parseArgs(int argc, char** argv) {
             o.log = v;
         } else if (a == "-r") {
             o.rssDelayMs = parseMs(v);
+        } else if (a == "-s") {
+            o.seeds.push_back(v);
+        } else if (a == "-q") {
+            o.quietMs = parseMs(v);
+            if (o.quietMs == 0)
+                usage("the quiet time must be longer than 0 ms");
         } else if (a == "-x") {
             o.action = v;
         } else if (a == "-c") {
@@ -235,6 +251,52 @@ long long contextSwitches(pid_t pid) {
         closedir(d);
     }
     return total;
+}
+
+// The run time of all the process's threads so far, in ns.
+long long runTimeNs(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            total += std::strtoll(readFile(dir + "/" + e->d_name + "/schedstat").c_str(), nullptr, 10);
+        }
+        closedir(d);
+    }
+    return total;
+}
+
+// Puts FILE into the folder under its own name: a hard link, or where that
+// cannot be (another file system), a copy written through to the disk, so
+// that the program finds it as it would find a file saved long before.
+bool seedFile(const std::string& file, const std::string& folder) {
+    const auto slash = file.rfind('/');
+    const std::string target = folder + "/" + (slash == std::string::npos ? file : file.substr(slash + 1));
+    if (link(file.c_str(), target.c_str()) == 0)
+        return true;
+    const int in = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buf[1 << 16];
+    while (ok) {
+        const ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = write(out, buf, size_t(n)) == n;
+    }
+    ok = ok && fsync(out) == 0;
+    if (out >= 0)
+        close(out);
+    close(in);
+    return ok;
 }
 
 bool childAlive(pid_t pid, int* status) {
@@ -383,6 +445,14 @@ int main(int argc, char** argv) {
     if (!mkdtemp(configDir)) {
         std::perror("mapwatch: mkdtemp");
         return 2;
+    }
+    for (const std::string& seed : opt.seeds) {
+        if (!seedFile(seed, configDir)) {
+            std::fprintf(stderr, "mapwatch: cannot put %s into %s: %s\n", seed.c_str(), configDir,
+                         std::strerror(errno));
+            nftw(configDir, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+            return 2;
+        }
     }
 
     int pipeFds[2];
@@ -539,6 +609,31 @@ int main(int argc, char** argv) {
         std::printf("map_ms=%.2f\nframe_ms=%.2f\n", shownMs - startMs,
                     frameMs < 0 ? -1.0 : frameMs - startMs);
         std::fflush(stdout);
+    }
+
+    if (exitCode == 0 && opt.quietMs > 0) {
+        // Polled every 2 ms; the kernel counts a running thread's time at
+        // each tick and switch, so the end is known to a few ms.
+        const double frameAt = frameMs < 0 ? shownMs : frameMs;
+        const double quietDeadline = nowMs() + double(opt.timeoutMs);
+        long long last = runTimeNs(pid);
+        double lastUse = nowMs();
+        bool alive = true;
+        while (nowMs() - lastUse < double(opt.quietMs) && nowMs() < quietDeadline) {
+            if (!(alive = sleepUntil(nowMs() + 2, pid, &status)))
+                break;
+            const long long now = runTimeNs(pid);
+            if (now != last) {
+                last = now;
+                lastUse = nowMs();
+            }
+        }
+        if (!alive) {
+            exitCode = g_interrupted ? 130 : 3;
+        } else {
+            std::printf("busy_ms=%.2f\n", nowMs() < quietDeadline ? std::max(0.0, lastUse - frameAt) : -1.0);
+            std::fflush(stdout);
+        }
     }
 
     if (exitCode == 0 && opt.rssDelayMs >= 0) {
