@@ -101,6 +101,7 @@ void TestGrading::startUp() {
     m_app->start();
     // What comes after the control window's first frame, the progress among it.
     QVERIFY(m_app->band());
+    QTRY_VERIFY(m_app->progressRead());
 }
 
 void TestGrading::startRun() {

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -151,6 +152,8 @@ void App::start() {
         if (!m_learning.grading)
             return;
         m_book.noteShown(phrase, QDate::currentDate());
+        if (!m_progressRead)
+            m_notedBeforeRead.append({phrase, std::nullopt, QDate::currentDate()});
         // Shows alone do not make a progress file; they go into one there is.
         m_progressChanged = m_progressChanged || m_progressFound;
     });
@@ -433,14 +436,36 @@ QString App::learningOptionsPath() const {
 }
 
 void App::readProgress() {
+    // On a thread of its own: a file of a million pairs takes seconds to
+    // read, which the windows do not wait for. Until it is read, shows and
+    // grades are noted for the book read.
     const QString path = progressFilePath();
-    ProgressFile::Read read = ProgressFile::read(path);
+    auto reading = std::make_shared<ProgressFile::Read>();
+    m_progressReading = reading;
+    m_progressReader = QThread::create([reading, path] { *reading = ProgressFile::read(path); });
+    connect(m_progressReader, &QThread::finished, this, &App::takeProgress);
+    m_progressReader->start();
+}
+
+void App::takeProgress() {
+    if (m_progressRead || !m_progressReader)
+        return;
+    m_progressReader->wait();
+    delete m_progressReader;
+    m_progressReader = nullptr;
+    ProgressFile::Read read = std::move(*m_progressReading);
+    m_progressReading.reset();
     m_progressRead = true;
     m_progressFound = read.found;
-    // Grades given before the file was read (a very quick start) stay.
-    for (qsizetype row = 0; row < m_book.size(); ++row)
-        read.book.add(m_book.pairs().partA(row), m_book.pairs().partB(row), m_book.progressAt(row));
+    for (const NotedBeforeRead& noted : std::as_const(m_notedBeforeRead)) {
+        if (noted.grade)
+            read.book.grade(noted.phrase, *noted.grade, noted.day);
+        else
+            read.book.noteShown(noted.phrase, noted.day);
+    }
+    m_notedBeforeRead.clear();
     m_book = std::move(read.book);
+    const QString path = progressFilePath();
     const QString shown = QDir::toNativeSeparators(path);
     if (!read.error.isEmpty()) {
         m_keepProgressAside = true;
@@ -465,11 +490,13 @@ void App::readProgress() {
                                lines + QLatin1Char(' ') + tr("The file as it was is kept as \"%1.bak\".").arg(file));
     }
     applyLearning();
+    showProgress();
 }
 
 ProgressWindow* App::progressWindow() {
+    finishStart();
+    takeProgress(); // what it shows is read by then
     if (!m_progressWindow) {
-        finishStart(); // the progress is read by then
         m_progressWindow = new ProgressWindow(m_os.dialogs());
         giveMainBar(m_progressWindow);
         m_progressWindow->showOptions(m_learning);
@@ -499,6 +526,8 @@ void App::grade(Grade grade) {
     finishStart();
     const Phrase phrase = *m_cycle->lastShown();
     m_book.grade(phrase, grade, QDate::currentDate());
+    if (!m_progressRead)
+        m_notedBeforeRead.append({phrase, grade, QDate::currentDate()});
     m_cycle->progressChanged(phrase);
     m_progressChanged = true;
     // A heavy check mark or cross beside the phrase for a moment; the focus stays where it is.
@@ -558,6 +587,7 @@ void App::setLearningOptions(const LearningOptions& options) {
 }
 
 void App::resetProgress() {
+    takeProgress();
     m_book.reset();
     m_progressChanged = true;
     applyLearning();
@@ -602,6 +632,8 @@ void App::runStateChanged(RunState state) {
 
 void App::writeAtQuit() {
     m_quitting = true;
+    // Grades given while the file was being read are saved with what it held.
+    takeProgress();
     m_os.globalShortcuts().release();
     writeSettings();
     saveProgress();

@@ -17,12 +17,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 class FlashCycle;
 class MenuBarActions;
 class OverlayBand;
 class QMenuBar;
+class QThread;
 class ProgressWindow;
 class SetupWindow;
 namespace platform {
@@ -101,6 +104,8 @@ public:
     // soon after. Nothing happens when grading is off or nothing has shown.
     void grade(Grade grade);
     const ProgressBook& progress() const { return m_book; }
+    // Whether the progress file has been read (it is read after start-up, on a thread of its own).
+    bool progressRead() const { return m_progressRead; }
     const LearningOptions& learningOptions() const { return m_learning; }
     // Applies options, as the progress window sets them, and writes them.
     void setLearningOptions(const LearningOptions& options);
@@ -136,8 +141,10 @@ private:
     void writeSettings();
     // What is written at quit, however the program quits: the settings and the progress.
     void writeAtQuit();
-    // Reads the progress file, after the control window's first frame.
+    // Reads the progress file, after the control window's first frame, on a thread of its own.
     void readProgress();
+    // Takes the progress read, waiting for the reading when it is not done.
+    void takeProgress();
     // Saves the progress file now, when anything changed; false when that failed (and was told).
     bool saveProgress();
     // Saves the progress file shortly, with whatever comes in meanwhile.
@@ -174,6 +181,15 @@ private:
     ProgressBook m_book;
     LearningOptions m_learning;
     bool m_progressRead = false;
+    QThread* m_progressReader = nullptr;
+    std::shared_ptr<ProgressFile::Read> m_progressReading;
+    // Shows and grades that came before the file was read, to go into the book read.
+    struct NotedBeforeRead {
+        Phrase phrase;
+        std::optional<Grade> grade; // none: shown
+        QDate day;
+    };
+    QList<NotedBeforeRead> m_notedBeforeRead;
     bool m_progressFound = false;     // there was a progress file at start
     bool m_progressChanged = false;   // since the last save
     bool m_keepProgressAside = false; // the file read was damaged: kept before it is replaced
