@@ -230,18 +230,17 @@ int grade(const QString& dir, int count) {
         bookMs.push_back(ms(t1 - t0));
         followMs.push_back(ms(t2 - t1));
     }
-    if (loaded.book.size() != pairs)
-        return fail(QStringLiteral("a grade added a pair: the book has %1 pairs, not %2")
-                        .arg(loaded.book.size())
-                        .arg(pairs));
+    // A grade of a pair never shown before adds it to the book (the file
+    // leaves such pairs out), as a first grade does in the program.
+    const qsizetype added = loaded.book.size() - pairs;
     const double median = quantile(totalMs, 0.5);
     const double p99 = quantile(totalMs, 0.99);
     const double max = totalMs.back();
     std::printf("mode=grade rows=%lld pairs=%lld grades=%d setup_ms=%.1f median_ms=%.4f p99_ms=%.4f max_ms=%.4f "
-                "book_median_ms=%.4f book_max_ms=%.4f follow_median_ms=%.4f follow_max_ms=%.4f\n",
+                "book_median_ms=%.4f book_max_ms=%.4f follow_median_ms=%.4f follow_max_ms=%.4f added_pairs=%lld\n",
                 qint64(loaded.table.size()), qint64(loaded.book.size()), count, ms(built), median, p99, max,
                 quantile(bookMs, 0.5), quantile(bookMs, 1.0),
-                quantile(followMs, 0.5), quantile(followMs, 1.0));
+                quantile(followMs, 0.5), quantile(followMs, 1.0), qint64(added));
     return 0;
 }
 

@@ -15,19 +15,17 @@ RowWeights::RowWeights(const PhraseTable& table, const ProgressBook& book, bool 
     const qsizetype n = table.size();
     m_weights.resize(n);
     m_tree.fill(0, n + 1);
-    m_nextRow.fill(-1, n);
-    m_firstRow.reserve(n);
-    for (qsizetype row = n - 1; row >= 0; --row) {
+    m_byHash.reserve(size_t(n));
+    for (qsizetype row = 0; row < n; ++row) {
         const QStringView a = table.partA(row);
         const QStringView b = table.partB(row);
         const int w = book.isEmpty() ? kNewWeight : weightOf(book.box(a, b), restLearned);
         m_weights[row] = w;
         m_total += w;
         m_newRows += w == kNewWeight ? 1 : 0;
-        qsizetype& first = m_firstRow[pairHash(a, b)];
-        m_nextRow[row] = first - 1;
-        first = row + 1; // stored one up, so that a new entry's 0 means none
+        m_byHash.emplace_back(pairHash(a, b), row);
     }
+    std::sort(m_byHash.begin(), m_byHash.end());
     // The tree in one pass: each node adds itself to its parent.
     for (qsizetype i = 1; i <= n; ++i) {
         m_tree[i] += m_weights[i - 1];
@@ -81,7 +79,11 @@ qsizetype RowWeights::nextWeighted(qsizetype row) const {
 
 void RowWeights::follow(const PhraseTable& table, const ProgressBook& book, const Phrase& pair) {
     const int w = weightOf(book.box(pair.partA, pair.partB), m_restLearned);
-    for (qsizetype row = m_firstRow.value(pairHash(pair.partA, pair.partB)) - 1; row >= 0; row = m_nextRow.at(row))
+    const size_t hash = pairHash(pair.partA, pair.partB);
+    auto it = std::lower_bound(m_byHash.cbegin(), m_byHash.cend(), std::pair<size_t, qsizetype>(hash, 0));
+    for (; it != m_byHash.cend() && it->first == hash; ++it) {
+        const qsizetype row = it->second;
         if (row < table.size() && table.partA(row) == pair.partA && table.partB(row) == pair.partB)
             set(row, w);
+    }
 }

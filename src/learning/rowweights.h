@@ -3,7 +3,9 @@
 #include "core/phrasetable.h"
 
 #include <QList>
-#include <QHash>
+
+#include <utility>
+#include <vector>
 
 class ProgressBook;
 
@@ -48,8 +50,7 @@ private:
     QList<qint64> m_tree; // Fenwick tree over m_weights, 1-based
     qint64 m_total = 0;
     qsizetype m_newRows = 0;
-    // The rows of each pair, for follow(): the first row by the pair's hash,
-    // then each row's next row of the same hash (-1 after the last).
-    QHash<size_t, qsizetype> m_firstRow;
-    QList<qsizetype> m_nextRow;
+    // Each row by the hash of its pair, in the order of the hashes, for
+    // follow() to find the rows of a pair.
+    std::vector<std::pair<size_t, qsizetype>> m_byHash;
 };
