@@ -24,6 +24,7 @@
 #include "flash/flashcycle.h"
 #include "learning/progressbook.h"
 #include "learning/rowweights.h"
+#include "benchsupport.h"
 #include "madeupphrases.h"
 #include "platform/qttimer.h"
 
@@ -46,31 +47,12 @@ namespace {
 
 const QString kTableName = QStringLiteral("phrases.txt");
 
-double ms(qint64 ns) {
-    return double(ns) / 1e6;
-}
+using bench::ms;
+using bench::procStatusKb;
 
 int fail(const QString& reason) {
     std::fprintf(stderr, "learning_bench: %s\n", qPrintable(reason));
     return 1;
-}
-
-// A value of /proc/self/status such as "VmHWM", in kB; -1 when there is none.
-long long procStatusKb(const char* name) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long long value = -1;
-    const size_t n = std::strlen(name);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
-            value = std::strtoll(line + n + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return value;
 }
 
 // The value at quantile q (0..1) of the samples, by nearest rank; sorts them.

@@ -236,36 +236,36 @@ std::optional<long long> cpuTicks(pid_t pid) {
     return std::stoll(fields[11]) + std::stoll(fields[12]);
 }
 
-// Context switches summed over all threads: how often the process wakes up.
-long long contextSwitches(pid_t pid) {
+// A figure summed over all the process's threads: `ofThread` reads it from
+// one thread's folder under /proc.
+template <typename OfThread> long long sumOverThreads(pid_t pid, OfThread ofThread) {
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     long long total = 0;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
-            const std::string s = readFile(dir + "/" + e->d_name + "/status");
-            total += statusField(s, "voluntary_ctxt_switches").value_or(0);
-            total += statusField(s, "nonvoluntary_ctxt_switches").value_or(0);
+            total += ofThread(dir + "/" + e->d_name);
         }
         closedir(d);
     }
     return total;
 }
 
+// Context switches summed over all threads: how often the process wakes up.
+long long contextSwitches(pid_t pid) {
+    return sumOverThreads(pid, [](const std::string& thread) {
+        const std::string s = readFile(thread + "/status");
+        return statusField(s, "voluntary_ctxt_switches").value_or(0) +
+               statusField(s, "nonvoluntary_ctxt_switches").value_or(0);
+    });
+}
+
 // The run time of all the process's threads so far, in ns.
 long long runTimeNs(pid_t pid) {
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.')
-                continue;
-            total += std::strtoll(readFile(dir + "/" + e->d_name + "/schedstat").c_str(), nullptr, 10);
-        }
-        closedir(d);
-    }
-    return total;
+    return sumOverThreads(pid, [](const std::string& thread) {
+        return std::strtoll(readFile(thread + "/schedstat").c_str(), nullptr, 10);
+    });
 }
 
 // Puts FILE into the folder under its own name: a hard link, or where that
