@@ -29,7 +29,7 @@ public:
     static constexpr int kKeyPollPeriod = 50;
     static constexpr int kPauseLock = 1000;
     // The height of the note below the buttons, when there is one.
-    static constexpr int kNoteHeight = 40;
+    static constexpr int kNoteHeight = 52;
 
     // The down-arrow key is read through `keys`; its timers come from `makeTimer`.
     ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer);
