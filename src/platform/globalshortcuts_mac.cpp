@@ -144,8 +144,8 @@ public:
     QList<QKeySequence> take(const QList<QKeySequence>& keys) override {
         release();
         if (!m_handler) {
-            const EventTypeSpec spec{kEventClassKeyboard, kEventHotKeyPressed};
-            InstallApplicationEventHandler(NewEventHandlerUPP(&MacGlobalShortcuts::onHotKey), 1, &spec, this,
+            const EventTypeSpec hotKeyPressed{kEventClassKeyboard, kEventHotKeyPressed};
+            InstallApplicationEventHandler(NewEventHandlerUPP(&MacGlobalShortcuts::onHotKey), 1, &hotKeyPressed, this,
                                            &m_handler);
         }
         QList<QKeySequence> notTaken;
