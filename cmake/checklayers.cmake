@@ -5,16 +5,17 @@
 #
 #   core/         core/
 #   learning/     learning/, core/
+#   decks/        decks/, core/
 #   platform/     platform/, core/
 #   update/       update/, core/
 #   flash/        flash/, learning/, core/, platform/timer.h
-#   gui/common/   gui/common/, flash/, update/, learning/, core/, and of platform/ only
+#   gui/common/   gui/common/, flash/, update/, learning/, decks/, core/, and of platform/ only
 #                 the interfaces a window is handed (dialogs, desktop, ...)
 #   gui/<window>/ gui/<window>/, and what gui/common/ may include
 #   app/          everything
 cmake_minimum_required(VERSION 3.25)
 
-set(gui_may "gui/common/|flash/|update/|learning/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
+set(gui_may "gui/common/|flash/|update/|learning/|decks/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures "")
 foreach(source IN LISTS sources)
@@ -24,6 +25,8 @@ foreach(source IN LISTS sources)
         set(allowed "core/")
     elseif(source MATCHES "^learning/")
         set(allowed "learning/|core/")
+    elseif(source MATCHES "^decks/")
+        set(allowed "decks/|core/")
     elseif(source MATCHES "^platform/")
         set(allowed "platform/|core/")
     elseif(source MATCHES "^update/")

@@ -1,0 +1,5 @@
+#include "decks/cloze.h"
+
+QList<ClozePair> clozePairs(QStringView) {
+    return {};
+}

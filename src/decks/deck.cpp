@@ -1,0 +1,141 @@
+#include "decks/deck.h"
+
+#include "core/phrasefile.h"
+#include "decks/cloze.h"
+
+#include <QSet>
+
+#include <functional>
+
+QStringView FieldRows::field(qsizetype row, int field) const {
+    const qsizetype at = row * m_fieldCount + field;
+    return QStringView(m_text).sliced(m_starts.at(at), m_starts.at(at + 1) - m_starts.at(at));
+}
+
+void FieldRows::addField(QStringView text) {
+    if (m_rowFieldCount >= m_fieldCount)
+        return;
+    m_text.append(text);
+    m_starts.append(m_text.size());
+    ++m_rowFieldCount;
+}
+
+void FieldRows::endRow() {
+    while (m_rowFieldCount < m_fieldCount)
+        addField({});
+    m_rowFieldCount = 0;
+    ++m_rows;
+}
+
+void FieldRows::reserve(qsizetype rows, qsizetype characters) {
+    m_starts.reserve(rows * m_fieldCount + 1);
+    m_text.reserve(characters);
+}
+
+QStringList NoteType::shownFieldNames() const {
+    if (!firstRowNamesFields || notes.isEmpty())
+        return fieldNames;
+    QStringList names;
+    for (int f = 0; f < notes.fieldCount(); ++f) {
+        const QString name = notes.field(0, f).trimmed().toString();
+        names.append(name.isEmpty() ? fieldNames.value(f) : name);
+    }
+    return names;
+}
+
+FieldChoice defaultChoice(const NoteType& type) {
+    if (type.clozeField >= 0)
+        return FieldChoice{true, type.clozeField, type.clozeField};
+    const bool twoFields = type.notes.fieldCount() >= 2;
+    return FieldChoice{twoFields, 0, twoFields ? 1 : 0};
+}
+
+namespace {
+
+// A part as the table keeps it; counts it when it had to be cut.
+QString tablePart(QStringView text, qsizetype& cutParts) {
+    QString part = cleanPart(text.trimmed().toString());
+    if (part.size() > PhraseFile::kMaxPartLength) {
+        part.truncate(PhraseFile::kMaxPartLength);
+        ++cutParts;
+    }
+    return part;
+}
+
+} // namespace
+
+DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype atMost) {
+    DeckPairs out;
+    const auto full = [&] { return atMost >= 0 && out.pairs.size() >= atMost; };
+    const auto add = [&](QStringView a, QStringView b) {
+        const QString partA = tablePart(a, out.cutParts);
+        const QString partB = tablePart(b, out.cutParts);
+        if (partA.isEmpty() || partB.isEmpty()) {
+            ++out.emptyNotes;
+            return;
+        }
+        out.pairs.append(partA, partB);
+    };
+    for (qsizetype t = 0; t < deck.types.size() && !full(); ++t) {
+        const NoteType& type = deck.types.at(t);
+        const FieldChoice choice = t < choices.size() ? choices.at(t) : defaultChoice(type);
+        const int fields = type.notes.fieldCount();
+        if (!choice.include || choice.partA < 0 || choice.partA >= fields)
+            continue;
+        const bool cloze = type.clozeField >= 0;
+        if (!cloze && (choice.partB < 0 || choice.partB >= fields))
+            continue;
+        for (qsizetype n = type.firstNote(); n < type.notes.size() && !full(); ++n) {
+            if (!cloze) {
+                add(type.notes.field(n, choice.partA), type.notes.field(n, choice.partB));
+                continue;
+            }
+            const QList<ClozePair> clozes = clozePairs(type.notes.field(n, choice.partA));
+            if (clozes.isEmpty())
+                ++out.emptyNotes;
+            for (const ClozePair& c : clozes) {
+                if (full())
+                    break;
+                add(c.prompt, c.answer);
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+struct PairKey {
+    QStringView a;
+    QStringView b;
+    friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+
+size_t qHash(const PairKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.a, key.b);
+}
+
+} // namespace
+
+qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool replace) {
+    if (replace)
+        table.clear();
+    // The views point into the tables' text, which stays where it is while
+    // rows are only appended: the imported table is not changed, and rows of
+    // `table` are keyed before anything is added to it.
+    QSet<PairKey> held;
+    held.reserve(table.size() + imported.size());
+    for (qsizetype r = 0; r < table.size(); ++r)
+        held.insert(PairKey{table.partA(r), table.partB(r)});
+    QList<qsizetype> fresh;
+    for (qsizetype r = 0; r < imported.size(); ++r) {
+        const PairKey key{imported.partA(r), imported.partB(r)};
+        if (held.contains(key))
+            continue;
+        held.insert(key);
+        fresh.append(r);
+    }
+    for (qsizetype r : fresh)
+        table.append(imported.partA(r), imported.partB(r));
+    return fresh.size();
+}

@@ -1,0 +1,5 @@
+#include "decks/htmltext.h"
+
+QString plainTextOfHtml(QStringView html) {
+    return html.toString();
+}

@@ -1,0 +1,1 @@
+#include "deckfixtures.h"

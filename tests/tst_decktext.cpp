@@ -1,0 +1,8 @@
+#include <QTest>
+
+class TstDecktext : public QObject {
+    Q_OBJECT
+};
+
+QTEST_GUILESS_MAIN(TstDecktext)
+#include "tst_decktext.moc"
