@@ -45,6 +45,7 @@ bench: build
 	bench/run-draw $(BUILD_DIR)
 	bench/run-flash-timing $(BUILD_DIR)
 	bench/run-learning $(BUILD_DIR)
+	bench/run-import $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

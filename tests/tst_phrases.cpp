@@ -4,6 +4,7 @@
 #include "gui/common/editcommands.h"
 #include "gui/common/phrasemessages.h"
 #include "gui/control/controlwindow.h"
+#include "gui/phrases/importdialog.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
@@ -19,9 +20,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,8 +130,17 @@ private slots:
     void millionRows();
     void selectAllSelectsEveryRow_data();
     void selectAllSelectsEveryRow();
+    void importAddsOnlyNewPairs_data();
+    void importAddsOnlyNewPairs();
+    void importCancelledLeavesTableAndStore();
+    void importThatFailsTellsAndKeepsTable_data();
+    void importThatFailsTellsAndKeepsTable();
+    void droppedFileIsImported();
+    void closingWhileReadingShowsNoImport();
 
 private:
+    // The import dialog the editor shows once the deck is read.
+    ImportDialog* importDialog(PhraseEditor* e);
     // A new phrase editor on the table read from the store, as the program opens one; its
     // controls in m_ui, its hand-overs in m_handedOver. Null when a control is missing.
     PhraseEditor* open();
@@ -980,6 +993,144 @@ void TestPhrases::selectAllSelectsEveryRow() {
         QCOMPARE(chosen, QStringList{"EditSelectAll"});
     }
     QCOMPARE(view->selectionModel()->selectedRows().size(), 3);
+}
+
+ImportDialog* TestPhrases::importDialog(PhraseEditor* e) {
+    if (!QTest::qWaitFor([e] { return !e->importing(); }, 10000))
+        return nullptr;
+    return e->findChild<ImportDialog*>();
+}
+
+void TestPhrases::importAddsOnlyNewPairs_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<PhraseList>("expected");
+    QTest::addColumn<QString>("summary");
+    // The table holds a/1 and c/3; the file b/2 twice, c/3, a/9.
+    QTest::newRow("added") << false << PhraseList{{"a", "1"}, {"a", "9"}, {"b", "2"}, {"c", "3"}}
+                           << "4 pairs, 2 of them new to the table.";
+    QTest::newRow("replacing") << true << PhraseList{{"a", "9"}, {"b", "2"}, {"c", "3"}}
+                               << "4 pairs, 3 of them different: they will replace the table.";
+}
+
+// Import... through the file dialog: the preview counts what is new, and
+// the table takes each new pair once, sorted as Add Row sorts it, and is
+// saved when the window closes.
+void TestPhrases::importAddsOnlyNewPairs() {
+    QFETCH(bool, replace);
+    QFETCH(PhraseList, expected);
+    QFETCH(QString, summary);
+    writeStore({{"c", "3"}, {"a", "1"}});
+    const QString path = m_docs + QStringLiteral("/deck.txt");
+    writeBytes(path, "b\t2\nc\t3\nb\t2\na\t9\n");
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    m_os->fakeDialogs.openAnswers = {path};
+    e->chooseImport();
+    QCOMPARE(m_os->fakeDialogs.log, QStringList{"open: Choose a Deck to Import | " + m_docs});
+    ImportDialog* dialog = importDialog(e);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(e->rowCount(), 2); // nothing changes before the user says so
+    if (replace)
+        child<QRadioButton>(dialog, "replaceChoice")->click();
+    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), summary);
+    QCOMPARE(child<QTableWidget>(dialog, "previewTable")->rowCount(), 4);
+    QCOMPARE(child<QTableWidget>(dialog, "previewTable")->item(0, 0)->text(), QStringLiteral("b"));
+    child<QPushButton>(dialog, "importButton")->click();
+    QCOMPARE(e->table().toList(), expected);
+    QCOMPARE(m_ui.count->text(), QString::number(expected.size()));
+    QVERIFY(e->close());
+    QCOMPARE(PhraseFile::parse(fileBytes(storePath())).toList(), expected);
+}
+
+void TestPhrases::importCancelledLeavesTableAndStore() {
+    writeStore({{"a", "1"}});
+    const QByteArray before = fileBytes(storePath());
+    const QString path = m_docs + QStringLiteral("/deck.txt");
+    writeBytes(path, "b\t2\n");
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->importFile(path);
+    ImportDialog* dialog = importDialog(e);
+    QVERIFY(dialog);
+    dialog->reject();
+    QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
+    QVERIFY(e->close());
+    QCOMPARE(fileBytes(storePath()), before);
+}
+
+void TestPhrases::importThatFailsTellsAndKeepsTable_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // words the message holds
+    QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7f" "ELF\0\0", 12) << "tool.bin"
+                            << "neither a flashcard package nor text";
+    QTest::newRow("package that is no zip") << QByteArray("just text") << "deck.apkg" << "not a zip";
+    QTest::newRow("missing") << QByteArray() << "" << "";
+}
+
+void TestPhrases::importThatFailsTellsAndKeepsTable() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    writeStore({{"a", "1"}});
+    const QString path = m_docs + u'/' + (name.isEmpty() ? QStringLiteral("gone.csv") : name);
+    if (!name.isEmpty())
+        writeBytes(path, content);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->importFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->importing(), 10000);
+    QVERIFY(!e->findChild<ImportDialog*>());
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    const QString message = m_os->fakeDialogs.messages.first();
+    QVERIFY2(message.contains(QFileInfo(path).fileName()) && message.contains(reason) &&
+                 message.contains(QLatin1String("The table is unchanged.")),
+             qPrintable(message));
+    QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
+}
+
+// A file dropped on the window is read as Import... reads it; a drag of
+// anything but one local file is not taken.
+void TestPhrases::droppedFileIsImported() {
+    const QString path = m_docs + QStringLiteral("/dropped.txt");
+    writeBytes(path, "x\ty\n");
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    QVERIFY(e->acceptDrops());
+    QMimeData text;
+    text.setText(QStringLiteral("x\ty"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &refused);
+    QVERIFY(!refused.isAccepted());
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e, &drop);
+    ImportDialog* dialog = importDialog(e);
+    QVERIFY(dialog);
+    child<QPushButton>(dialog, "importButton")->click();
+    QVERIFY(e->table().toList().contains(Phrase{"x", "y"}));
+}
+
+// The window waits for a reading under way as it closes, and shows nothing
+// of it afterwards.
+void TestPhrases::closingWhileReadingShowsNoImport() {
+    const QString path = m_docs + QStringLiteral("/deck.txt");
+    writeBytes(path, "b\t2\n");
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    const QPointer<PhraseEditor> editor(e);
+    e->importFile(path);
+    QVERIFY(e->importing());
+    QVERIFY(e->close());
+    QTRY_VERIFY(!editor);
+    QVERIFY(handedOver().toList().contains(Phrase{"b", "2"}) == false);
 }
 
 QTEST_MAIN(TestPhrases)

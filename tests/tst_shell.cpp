@@ -695,7 +695,8 @@ void TestShell::menuBars_data() {
         return out;
     };
     const QString none = QString::number(int(QAction::NoRole));
-    QStringList main{"FileMenu | File | | 0", "FileMenu > FilePrintHelp | Print Help | Ctrl+P | 0"};
+    QStringList main{"FileMenu | File | | 0", "FileMenu > FilePrintHelp | Print Help | Ctrl+P | 0",
+                     "FileMenu > FileImport | Import... | | 0"};
     main << editWith("UntitledMenu1", "UntitledMenu0");
     main << QStringList{
         "FlashTextMenu | Flash Text | | 0",

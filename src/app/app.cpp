@@ -266,6 +266,12 @@ void App::installMenus() {
         showPhraseEditor();
         return true;
     });
+    addCommand(QStringLiteral("FileImport"), [this] {
+        // Into the phrase table, in its window.
+        showPhraseEditor();
+        phraseEditor()->chooseImport();
+        return true;
+    });
     addCommand(QStringLiteral("PhrasesProgress"), [this] {
         bringToFront(progressWindow());
         return true;

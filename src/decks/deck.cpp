@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-#include <functional>
+#include <algorithm>
 
 QStringView FieldRows::field(qsizetype row, int field) const {
     const qsizetype at = row * m_fieldCount + field;
@@ -52,14 +52,23 @@ FieldChoice defaultChoice(const NoteType& type) {
 
 namespace {
 
-// A part as the table keeps it; counts it when it had to be cut.
-QString tablePart(QStringView text, qsizetype& cutParts) {
-    QString part = cleanPart(text.trimmed().toString());
+bool breaksALine(QChar c) {
+    return c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// A part as the table keeps it: trimmed, without TABs or line breaks, cut to
+// the longest a part may be (counted in cutParts). Most parts need none of
+// that and are passed on as they are; the others are copied into `scratch`.
+QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts) {
+    QStringView part = text.trimmed();
     if (part.size() > PhraseFile::kMaxPartLength) {
         part.truncate(PhraseFile::kMaxPartLength);
         ++cutParts;
     }
-    return part;
+    if (std::none_of(part.begin(), part.end(), breaksALine))
+        return part;
+    scratch = cleanPart(part.toString());
+    return scratch;
 }
 
 } // namespace
@@ -67,9 +76,11 @@ QString tablePart(QStringView text, qsizetype& cutParts) {
 DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype atMost) {
     DeckPairs out;
     const auto full = [&] { return atMost >= 0 && out.pairs.size() >= atMost; };
+    QString scratchA;
+    QString scratchB;
     const auto add = [&](QStringView a, QStringView b) {
-        const QString partA = tablePart(a, out.cutParts);
-        const QString partB = tablePart(b, out.cutParts);
+        const QStringView partA = tablePart(a, scratchA, out.cutParts);
+        const QStringView partB = tablePart(b, scratchB, out.cutParts);
         if (partA.isEmpty() || partB.isEmpty()) {
             ++out.emptyNotes;
             return;

@@ -3,13 +3,20 @@
 #include "core/builtinphrases.h"
 #include "gui/common/controls.h"
 #include "gui/common/phrasemessages.h"
+#include "decks/deckreader.h"
+#include "gui/phrases/importdialog.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QThread>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,6 +26,13 @@ constexpr int kMaxPartLength = 50;
 
 QString shownPath(const QString& path) {
     return PhraseMessages::shownPath(path);
+}
+
+// The one local file a drag carries, or an empty text.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return QString();
+    return data->urls().first().toLocalFile();
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry) {
@@ -39,6 +53,7 @@ PhraseEditor::PhraseEditor(const PhraseTable& table, const PhraseStore& store, p
     setWindowTitle(tr("Flash Text Maintenance"));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
 
     m_model = new PhraseTableModel(this);
     m_view = new PhraseView(this);
@@ -95,6 +110,7 @@ PhraseEditor::PhraseEditor(const PhraseTable& table, const PhraseStore& store, p
 }
 
 PhraseEditor::~PhraseEditor() {
+    finishReading();
     // A cell still being edited is committed while the window goes away, after
     // this part of it is gone: the model's signals must no longer reach it.
     disconnect(m_model, nullptr, this, nullptr);
@@ -205,7 +221,75 @@ void PhraseEditor::saveFile() {
             tr("The table could not be saved to \"%1\": %2").arg(shownPath(path), error));
 }
 
+void PhraseEditor::chooseImport() {
+    if (importing())
+        return;
+    m_view->commitOpenEditor();
+    const QString path = m_dialogs.openFile(this, tr("Choose a Deck to Import"), m_documents);
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void PhraseEditor::importFile(const QString& path) {
+    if (importing())
+        return;
+    m_view->commitOpenEditor();
+    auto deck = std::make_shared<Deck>();
+    m_reading = QThread::create([deck, path] { *deck = readDeck(path); });
+    const int reading = ++m_readings;
+    connect(m_reading, &QThread::finished, this, [this, deck, path, reading] {
+        // A reading that the window waited for as it closed is not shown.
+        if (!m_reading || reading != m_readings)
+            return;
+        finishReading();
+        showImport(path, std::move(*deck));
+    });
+    setCursor(Qt::BusyCursor);
+    m_reading->start();
+}
+
+void PhraseEditor::finishReading() {
+    if (!m_reading)
+        return;
+    m_reading->wait();
+    delete m_reading;
+    m_reading = nullptr;
+    unsetCursor();
+}
+
+void PhraseEditor::showImport(const QString& path, Deck deck) {
+    const QString fileName = shownPath(QFileInfo(path).fileName());
+    if (!deck.ok()) {
+        m_dialogs.message(this, tr("The file \"%1\" could not be imported: %2\nThe table is unchanged.")
+                                    .arg(shownPath(path), deck.error));
+        return;
+    }
+    auto* dialog = new ImportDialog(fileName, std::move(deck), m_model->rows(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        m_view->commitOpenEditor();
+        m_model->setRows(dialog->importedInto(m_model->rows()));
+        sortTable();
+        showCount();
+    });
+    dialog->open();
+}
+
+void PhraseEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (!importing() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PhraseEditor::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty() || importing())
+        return;
+    event->acceptProposedAction();
+    importFile(path);
+}
+
 bool PhraseEditor::saveOnClose() {
+    finishReading(); // a deck still being read is not imported
     m_view->commitOpenEditor();
     if (rowCount() == 0) {
         useDefaultList();

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 class PhraseTableModel;
+class QThread;
+struct Deck;
 class PhraseView;
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,16 @@ public:
     PhraseView* view() const { return m_view; }
     QPushButton* defaultButton() const { return m_defaults.current(); }
 
+    // Import...: asks for a deck file and imports it (see importFile).
+    void chooseImport();
+    // Reads the deck at `path` without holding up the window, then shows
+    // what it holds in an "Import Phrases" dialog; the pairs the user
+    // accepts join the table. A file that cannot be read leaves the table
+    // as it was, and the user is told why.
+    void importFile(const QString& path);
+    // Whether a deck is being read.
+    bool importing() const { return m_reading != nullptr; }
+
 signals:
     // The table as the window closes, for the run to take its phrases from.
     void tableHandedOver(const PhraseTable& table);
@@ -44,6 +56,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A file dropped on the window is imported.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void setUpView();
@@ -59,6 +74,8 @@ private:
     void useDefaultList();
     void loadFile();
     void saveFile();
+    void showImport(const QString& path, Deck deck);
+    void finishReading();
 
     const PhraseStore& m_store;
     platform::Dialogs& m_dialogs;
@@ -73,4 +90,6 @@ private:
     DefaultButtons m_defaults;
     bool m_changed = false;             // the table changed since it was read or last saved
     bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
+    QThread* m_reading = nullptr;       // reads a deck to import
+    int m_readings = 0;                 // how many were started
 };

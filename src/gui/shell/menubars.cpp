@@ -43,6 +43,7 @@ const QList<MenuEntry>& mainMenuBar() {
     static const QList<MenuEntry> bar{
         {0, "FileMenu", "File", nullptr},
         {1, "FilePrintHelp", "Print Help", "Cmd+P"},
+        {1, "FileImport", "Import...", nullptr},
         {0, "EditMenu", "&Edit", nullptr},
         {1, "EditUndo", "&Undo", "Cmd+Z"},
         {1, "UntitledMenu1", "-", nullptr},

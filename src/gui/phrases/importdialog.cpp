@@ -1,0 +1,222 @@
+#include "gui/phrases/importdialog.h"
+
+#include "core/phrasefile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString count(qsizetype n) {
+    return QLocale::system().toString(n);
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable& table, QWidget* parent)
+    : QDialog(parent), m_deck(std::move(deck)), m_table(table) {
+    setObjectName(QStringLiteral("importDialog"));
+    setWindowTitle(tr("Import Phrases"));
+    for (const NoteType& type : m_deck.types)
+        m_choices.append(defaultChoice(type));
+
+    auto* layout = new QVBoxLayout(this);
+    QLabel* file = plainLabel(tr("%1: %2").arg(m_deck.format, fileName));
+    file->setObjectName(QStringLiteral("fileLabel"));
+    file->setWordWrap(true);
+    layout->addWidget(file);
+
+    auto* fields = new QGroupBox(tr("Fields"));
+    addTypeRows(fields);
+    if (m_deck.types.size() > 4) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(fields);
+        scroll->setWidgetResizable(true);
+        scroll->setMinimumHeight(160);
+        layout->addWidget(scroll);
+    } else
+        layout->addWidget(fields);
+
+    const bool choosable = !m_deck.types.isEmpty() && m_deck.types.first().headerChoosable;
+    if (choosable) {
+        m_header = new QCheckBox(tr("The first line names the columns"));
+        m_header->setObjectName(QStringLiteral("headerBox"));
+        m_header->setChecked(m_deck.types.first().firstRowNamesFields);
+        layout->addWidget(m_header);
+        connect(m_header, &QCheckBox::toggled, this, [this](bool names) {
+            for (NoteType& type : m_deck.types)
+                type.firstRowNamesFields = names;
+            showFieldNames();
+            refresh();
+        });
+    }
+
+    m_summary = plainLabel(QString());
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
+
+    m_preview = new QTableWidget(0, 2);
+    m_preview->setObjectName(QStringLiteral("previewTable"));
+    m_preview->setHorizontalHeaderLabels({tr("Part A"), tr("Part B")});
+    m_preview->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_preview->verticalHeader()->hide();
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_preview->setFocusPolicy(Qt::NoFocus);
+    m_preview->setWordWrap(false);
+    const int rowHeight = m_preview->verticalHeader()->defaultSectionSize();
+    m_preview->setFixedHeight(m_preview->horizontalHeader()->sizeHint().height() + kPreviewRows * rowHeight +
+                              2 * m_preview->frameWidth());
+    layout->addWidget(m_preview);
+
+    auto* how = new QHBoxLayout;
+    m_add = new QRadioButton(tr("Add to the table"));
+    m_add->setObjectName(QStringLiteral("addChoice"));
+    m_add->setChecked(true);
+    m_replace = new QRadioButton(tr("Replace the table"));
+    m_replace->setObjectName(QStringLiteral("replaceChoice"));
+    how->addWidget(m_add);
+    how->addWidget(m_replace);
+    how->addStretch();
+    layout->addLayout(how);
+    connect(m_replace, &QRadioButton::toggled, this, &ImportDialog::refresh);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    m_import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
+    m_import->setObjectName(QStringLiteral("importButton"));
+    m_import->setDefault(true);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    resize(qMax(sizeHint().width(), 560), sizeHint().height());
+    refresh();
+}
+
+void ImportDialog::addTypeRows(QWidget* box) {
+    auto* grid = new QGridLayout(box);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(plainLabel(tr("Part A")), 0, 1);
+    grid->addWidget(plainLabel(tr("Part B")), 0, 2);
+    for (qsizetype t = 0; t < m_deck.types.size(); ++t) {
+        const NoteType& type = m_deck.types.at(t);
+        const FieldChoice& choice = m_choices.at(t);
+        TypeRow row;
+        row.include = new QCheckBox;
+        row.include->setObjectName(QStringLiteral("typeBox%1").arg(t));
+        row.include->setChecked(choice.include);
+        row.include->setEnabled(type.notes.fieldCount() >= 2 || type.clozeField >= 0);
+        row.partA = new QComboBox;
+        row.partA->setObjectName(QStringLiteral("partAField%1").arg(t));
+        grid->addWidget(row.include, int(t) + 1, 0);
+        grid->addWidget(row.partA, int(t) + 1, 1);
+        if (type.clozeField >= 0) {
+            QLabel* answer = plainLabel(tr("what its deletions hide"));
+            answer->setEnabled(false);
+            grid->addWidget(answer, int(t) + 1, 2);
+        } else {
+            row.partB = new QComboBox;
+            row.partB->setObjectName(QStringLiteral("partBField%1").arg(t));
+            grid->addWidget(row.partB, int(t) + 1, 2);
+        }
+        m_rows.append(row);
+    }
+    showFieldNames();
+    for (const TypeRow& row : std::as_const(m_rows)) {
+        connect(row.include, &QCheckBox::toggled, this, &ImportDialog::refresh);
+        connect(row.partA, &QComboBox::currentIndexChanged, this, &ImportDialog::refresh);
+        if (row.partB)
+            connect(row.partB, &QComboBox::currentIndexChanged, this, &ImportDialog::refresh);
+    }
+}
+
+void ImportDialog::showFieldNames() {
+    for (qsizetype t = 0; t < m_rows.size(); ++t) {
+        const NoteType& type = m_deck.types.at(t);
+        const TypeRow& row = m_rows.at(t);
+        row.include->setText(tr("%1 (%2 notes)").arg(type.name, count(type.noteCount())));
+        const QStringList names = type.shownFieldNames();
+        for (QComboBox* box : {row.partA, row.partB}) {
+            if (!box)
+                continue;
+            const int chosen = box->count() > 0 ? box->currentIndex()
+                               : box == row.partA ? m_choices.at(t).partA
+                                                  : m_choices.at(t).partB;
+            const QSignalBlocker quiet(box);
+            box->clear();
+            box->addItems(names);
+            box->setCurrentIndex(chosen);
+        }
+    }
+}
+
+void ImportDialog::readChoices() {
+    for (qsizetype t = 0; t < m_rows.size(); ++t) {
+        const TypeRow& row = m_rows.at(t);
+        FieldChoice& choice = m_choices[t];
+        choice.include = row.include->isChecked();
+        choice.partA = row.partA->currentIndex();
+        choice.partB = row.partB ? row.partB->currentIndex() : choice.partA;
+        row.partA->setEnabled(choice.include);
+        if (row.partB)
+            row.partB->setEnabled(choice.include);
+    }
+}
+
+void ImportDialog::refresh() {
+    readChoices();
+    m_pairs = pairsOf(m_deck, m_choices);
+    PhraseTable merged = replacesTable() ? PhraseTable() : m_table;
+    m_newPairs = mergePairs(merged, m_pairs.pairs, false);
+
+    QString text = m_pairs.pairs.isEmpty() ? tr("These choices give no pairs.")
+                   : replacesTable()
+                       ? tr("%1 pairs, %2 of them different: they will replace the table.")
+                             .arg(count(m_pairs.pairs.size()), count(m_newPairs))
+                       : tr("%1 pairs, %2 of them new to the table.")
+                             .arg(count(m_pairs.pairs.size()), count(m_newPairs));
+    if (m_pairs.emptyNotes > 0)
+        text += u' ' + tr("%1 notes are left out: a part of theirs is empty (pictures and sounds are not "
+                          "imported).")
+                           .arg(count(m_pairs.emptyNotes));
+    if (m_pairs.cutParts > 0)
+        text += u' ' + tr("%1 parts longer than %2 characters are cut.")
+                           .arg(count(m_pairs.cutParts), count(PhraseFile::kMaxPartLength));
+    m_summary->setText(text);
+    m_import->setEnabled(m_newPairs > 0 || (replacesTable() && !m_pairs.pairs.isEmpty()));
+
+    const qsizetype shown = qMin<qsizetype>(kPreviewRows, m_pairs.pairs.size());
+    m_preview->setRowCount(int(shown));
+    for (int r = 0; r < shown; ++r) {
+        m_preview->setItem(r, 0, new QTableWidgetItem(m_pairs.pairs.partA(r).toString()));
+        m_preview->setItem(r, 1, new QTableWidgetItem(m_pairs.pairs.partB(r).toString()));
+    }
+}
+
+bool ImportDialog::replacesTable() const {
+    return m_replace && m_replace->isChecked();
+}
+
+PhraseTable ImportDialog::importedInto(const PhraseTable& table) const {
+    PhraseTable result = table;
+    mergePairs(result, m_pairs.pairs, replacesTable());
+    return result;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/phrasetable.h"
+#include "decks/deck.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTableWidget;
+
+// "Import Phrases": what a deck read from a file will add to the phrase
+// table. It shows how many pairs the deck gives and the first of them, lets
+// the user choose for each kind of note which field becomes Part A and which
+// Part B (or leave the kind out), whether a text file's first line names its
+// columns, and whether the pairs are added to the table or replace it.
+class ImportDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // How many pairs the preview shows.
+    static constexpr int kPreviewRows = 5;
+
+    // `deck` read from the file named `fileName`, for `table` as the phrase
+    // editor holds it.
+    ImportDialog(const QString& fileName, Deck deck, const PhraseTable& table, QWidget* parent = nullptr);
+
+    // The pairs of the deck under the current choices, duplicates kept.
+    const DeckPairs& pairs() const { return m_pairs; }
+    // How many of them the table does not hold yet (each counted once).
+    qsizetype newPairs() const { return m_newPairs; }
+    bool replacesTable() const;
+
+    // `table` with the pairs added, or replaced by them, as chosen.
+    PhraseTable importedInto(const PhraseTable& table) const;
+
+    QList<FieldChoice> choices() const { return m_choices; }
+
+private:
+    struct TypeRow {
+        QCheckBox* include = nullptr;
+        QComboBox* partA = nullptr;
+        QComboBox* partB = nullptr; // none for a cloze type
+    };
+    void addTypeRows(QWidget* box);
+    void readChoices();
+    void showFieldNames();
+    void refresh();
+
+    Deck m_deck;
+    const PhraseTable& m_table;
+    QList<FieldChoice> m_choices;
+    QList<TypeRow> m_rows;
+    DeckPairs m_pairs;
+    qsizetype m_newPairs = 0;
+    QLabel* m_summary = nullptr;
+    QCheckBox* m_header = nullptr;
+    QTableWidget* m_preview = nullptr;
+    QRadioButton* m_add = nullptr;
+    QRadioButton* m_replace = nullptr;
+    QPushButton* m_import = nullptr;
+};
