@@ -74,8 +74,8 @@ void TstDecktext::htmlText_data() {
     QTest::newRow("br forms") << u"one<br>two<br/>three<BR />four"_qs << u"one two three four"_qs;
     QTest::newRow("blocks") << u"<div>one</div><div>two</div><p>three</p><ul><li>a</li><li>b</li></ul>"_qs
                             << u"one two three a b"_qs;
-    QTest::newRow("table and heading") << u"<h2>Title</h2><table><tr><td>x</td><td>y</td></tr></table>"_qs
-                                       << u"Title x y"_qs;
+    QTest::newRow("table and heading")
+        << u"<h2>Title</h2><table><tr><td>x</td><td>y</td></tr></table>"_qs << u"Title x y"_qs;
     QTest::newRow("comment") << u"a<!-- <b>hidden</b> -->b"_qs << u"ab"_qs;
     QTest::newRow("img") << u"before<img src=\"dog.jpg\">after"_qs << u"beforeafter"_qs;
     QTest::newRow("script and style")
@@ -86,24 +86,25 @@ void TstDecktext::htmlText_data() {
     QTest::newRow("less than with spaces") << u"a < b"_qs << u"a < b"_qs;
     QTest::newRow("less than digit") << u"x<3 and y<=2"_qs << u"x<3 and y<=2"_qs;
     QTest::newRow("tag never closed") << u"if a<b then"_qs << u"if a<b then"_qs;
+    QTest::newRow("comment never closed") << u"a<!-- b <? c <!d"_qs << u"a<!-- b <? c <!d"_qs;
 
     // Character references.
-    QTest::newRow("markup references") << u"&lt;b&gt; &amp; &quot;q&quot; it&apos;s"_qs
-                                       << u"<b> & \"q\" it's"_qs;
+    QTest::newRow("markup references")
+        << u"&lt;b&gt; &amp; &quot;q&quot; it&apos;s"_qs << u"<b> & \"q\" it's"_qs;
     QTest::newRow("decoded markup stays text") << u"&lt;br&gt;x"_qs << u"<br>x"_qs;
     QTest::newRow("typographic references")
         << u"&ndash;&mdash;&hellip;&laquo;x&raquo;&lsquo;y&rsquo;&ldquo;z&rdquo;&euro;"_qs
         << u"\u2013\u2014\u2026\u00ABx\u00BB\u2018y\u2019\u201Cz\u201D\u20AC"_qs;
     QTest::newRow("latin-1 letters") << u"caf&eacute; &Uuml;ber Stra&szlig;e &ntilde;"_qs
                                      << u"café Über Straße ñ"_qs;
-    QTest::newRow("numeric references") << u"&#65;&#x42;&#X43;&#x1F600;&#128512;"_qs
-                                        << u"ABC\U0001F600\U0001F600"_qs;
+    QTest::newRow("numeric references")
+        << u"&#65;&#x42;&#X43;&#x1F600;&#128512;"_qs << u"ABC\U0001F600\U0001F600"_qs;
     QTest::newRow("numeric without semicolon") << u"&#65 x"_qs << u"A x"_qs;
-    QTest::newRow("invalid code points") << u"&#0;|&#xD800;|&#x110000;|&#99999999999999;"_qs
-                                         << u"\uFFFD|\uFFFD|\uFFFD|\uFFFD"_qs;
+    QTest::newRow("invalid code points")
+        << u"&#0;|&#xD800;|&#x110000;|&#99999999999999;"_qs << u"\uFFFD|\uFFFD|\uFFFD|\uFFFD"_qs;
     QTest::newRow("numeric without digits") << u"&#; &#x; &#xZ;"_qs << u"&#; &#x; &#xZ;"_qs;
-    QTest::newRow("unknown or unterminated names") << u"&bogus; &amp &Amp; a & b"_qs
-                                                   << u"&bogus; &amp &Amp; a & b"_qs;
+    QTest::newRow("unknown or unterminated names")
+        << u"&bogus; &amp &Amp; a & b"_qs << u"&bogus; &amp &Amp; a & b"_qs;
 
     // White space, from the text and from decoding, collapses afterwards.
     QTest::newRow("runs of white space") << u"  a \n\t b  \r\n"_qs << u"a b"_qs;
@@ -132,26 +133,31 @@ void TstDecktext::cloze_data() {
 
     QTest::newRow("none") << u"no deletions here"_qs << QStringList();
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("one") << u"{{c1::Paris}} is the capital"_qs << lines({u"[...] is the capital => Paris"_qs});
-    QTest::newRow("hint") << u"{{c1::Paris::city}} is in France"_qs << lines({u"[city] is in France => Paris"_qs});
+    QTest::newRow("one") << u"{{c1::Paris}} is the capital"_qs
+                         << lines({u"[...] is the capital => Paris"_qs});
+    QTest::newRow("hint") << u"{{c1::Paris::city}} is in France"_qs
+                          << lines({u"[city] is in France => Paris"_qs});
     QTest::newRow("two numbers") << u"{{c1::Paris}} is in {{c2::France::country}}"_qs
-                                 << lines({u"[...] is in France => Paris"_qs, u"Paris is in [country] => France"_qs});
-    QTest::newRow("number used twice")
-        << u"{{c1::red}} and {{c1::blue::colour}} make {{c2::purple}}"_qs
-        << lines({u"[...] and [colour] make purple => red, blue"_qs, u"red and blue make [...] => purple"_qs});
+                                 << lines({u"[...] is in France => Paris"_qs,
+                                           u"Paris is in [country] => France"_qs});
+    QTest::newRow("number used twice") << u"{{c1::red}} and {{c1::blue::colour}} make {{c2::purple}}"_qs
+                                       << lines({u"[...] and [colour] make purple => red, blue"_qs,
+                                                 u"red and blue make [...] => purple"_qs});
     QTest::newRow("numeric order") << u"{{c10::ten}} {{c2::two}} {{c1::one}}"_qs
                                    << lines({u"ten two [...] => one"_qs, u"ten [...] one => two"_qs,
                                              u"[...] two one => ten"_qs});
     QTest::newRow("nested") << u"{{c1::outer {{c2::inner}} text}} end"_qs
-                            << lines({u"[...] end => outer inner text"_qs, u"outer [...] text end => inner"_qs});
+                            << lines({u"[...] end => outer inner text"_qs,
+                                      u"outer [...] text end => inner"_qs});
     QTest::newRow("hint separator of the outer one")
         << u"{{c1::a {{c2::b::hb}} c::hint}}"_qs << lines({u"[hint] => a b c"_qs, u"a [hb] c => b"_qs});
     QTest::newRow("answer trimmed") << u"x {{c1:: spaced }}"_qs << lines({u"x [...] => spaced"_qs});
-    QTest::newRow("marker never closed") << u"{{c1::open and {{c2::closed}}"_qs
-                                         << lines({u"{{c1::open and [...] => closed"_qs});
+    QTest::newRow("marker never closed")
+        << u"{{c1::open and {{c2::closed}}"_qs << lines({u"{{c1::open and [...] => closed"_qs});
     QTest::newRow("only a marker never closed") << u"{{c1::never closed"_qs << QStringList();
     QTest::newRow("stray close") << u"a}} {{c1::b}}"_qs << lines({u"a}} [...] => b"_qs});
-    QTest::newRow("malformed markers") << u"{{c::x}} {{cx::y}} {c1::z} {{c1:w}} {{C1::v}}"_qs << QStringList();
+    QTest::newRow("malformed markers")
+        << u"{{c::x}} {{cx::y}} {c1::z} {{c1:w}} {{C1::v}}"_qs << QStringList();
 }
 
 void TstDecktext::cloze() {
@@ -199,7 +205,8 @@ void TstDecktext::csv_data() {
         << QByteArray("\"line1\nline2\",x\n\"cr\r\nlf\",\"r\rr\"\n")
         << lines({comma, twoColumns, u"line1\nline2|x"_qs, u"cr\r\nlf|r\rr"_qs});
     QTest::newRow("text after a closing quote, quote inside a field")
-        << QByteArray("\"ab\"cd,e\n5\" screen,f\n") << lines({comma, twoColumns, u"abcd|e"_qs, u"5\" screen|f"_qs});
+        << QByteArray("\"ab\"cd,e\n5\" screen,f\n")
+        << lines({comma, twoColumns, u"abcd|e"_qs, u"5\" screen|f"_qs});
     QTest::newRow("quote never closed")
         << QByteArray("a,b\nc,\"open\nrest, of the file")
         << lines({comma, twoColumns, u"a|b"_qs, u"c|open\nrest, of the file"_qs});
@@ -207,35 +214,37 @@ void TstDecktext::csv_data() {
     // Lines.
     QTest::newRow("CRLF and CR") << QByteArray("a,b\r\nc,d\re,f\r\n")
                                  << lines({comma, twoColumns, u"a|b"_qs, u"c|d"_qs, u"e|f"_qs});
-    QTest::newRow("blank lines skipped") << QByteArray("\n\na,b\n\n   \n,\n\r\nc,d\n\n")
-                                         << lines({comma, twoColumns, u"a|b"_qs, u"c|d"_qs});
-    QTest::newRow("ragged rows")
-        << QByteArray("a,b\nc,d,e\nf\n")
-        << lines({comma, u"Rows (Column 1|Column 2|Column 3)"_qs, u"a|b|"_qs, u"c|d|e"_qs, u"f||"_qs});
+    QTest::newRow("blank lines skipped")
+        << QByteArray("\n\na,b\n\n   \n,\n\r\nc,d\n\n") << lines({comma, twoColumns, u"a|b"_qs, u"c|d"_qs});
+    QTest::newRow("ragged rows") << QByteArray("a,b\nc,d,e\nf\n")
+                                 << lines({comma, u"Rows (Column 1|Column 2|Column 3)"_qs, u"a|b|"_qs,
+                                           u"c|d|e"_qs, u"f||"_qs});
 
     // Encodings.
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9,coffee\n")
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF"
+                                                  "caf\xC3\xA9,coffee\n")
                                     << lines({comma, twoColumns, u"café|coffee"_qs});
-    QTest::newRow("UTF-8 without BOM") << QByteArray("\xE6\x97\xA5,sun\n")
-                                       << lines({comma, twoColumns, u"日|sun"_qs});
-    QTest::newRow("not UTF-8: Latin-1")
-        << QByteArray("caf\xE9,coffee\n\x80 5,\x93quoted\x94\n")
-        << lines({comma, twoColumns, u"café|coffee"_qs, u"€ 5|“quoted”"_qs});
+    QTest::newRow("UTF-8 without BOM")
+        << QByteArray("\xE6\x97\xA5,sun\n") << lines({comma, twoColumns, u"日|sun"_qs});
+    QTest::newRow("not UTF-8: Latin-1") << QByteArray("caf\xE9,coffee\n\x80 5,\x93quoted\x94\n")
+                                        << lines({comma, twoColumns, u"café|coffee"_qs, u"€ 5|“quoted”"_qs});
 
     // The first row as column names.
     QTest::newRow("header words") << QByteArray("Front,Back\nchat,cat\n")
-                                  << lines({comma, twoColumns + u" header"_qs, u"Front|Back"_qs, u"chat|cat"_qs});
+                                  << lines({comma, twoColumns + u" header"_qs, u"Front|Back"_qs,
+                                            u"chat|cat"_qs});
     QTest::newRow("header words, any case, colon, numbered")
         << QByteArray(" side 1: ;PART B;Notes\nchat;cat;x\n")
         << lines({semicolon, u"Rows (Column 1|Column 2|Column 3) header"_qs, u" side 1: |PART B|Notes"_qs,
                   u"chat|cat|x"_qs});
-    QTest::newRow("header languages") << QByteArray("English\tGerman\ncat\tKatze\n")
-                                      << lines({tab, twoColumns + u" header"_qs, u"English|German"_qs,
-                                                u"cat|Katze"_qs});
-    QTest::newRow("header alone is a row") << QByteArray("Front,Back\n")
-                                           << lines({comma, twoColumns, u"Front|Back"_qs});
+    QTest::newRow("header languages")
+        << QByteArray("English\tGerman\ncat\tKatze\n")
+        << lines({tab, twoColumns + u" header"_qs, u"English|German"_qs, u"cat|Katze"_qs});
+    QTest::newRow("header alone is a row")
+        << QByteArray("Front,Back\n") << lines({comma, twoColumns, u"Front|Back"_qs});
     QTest::newRow("one header word is not enough")
-        << QByteArray("Word,chat\nchien,dog\n") << lines({comma, twoColumns, u"Word|chat"_qs, u"chien|dog"_qs});
+        << QByteArray("Word,chat\nchien,dog\n")
+        << lines({comma, twoColumns, u"Word|chat"_qs, u"chien|dog"_qs});
     QTest::newRow("a word and a number is not a column name")
         << QByteArray("side 1,word 2\nchien,dog\n")
         << lines({comma, twoColumns, u"side 1|word 2"_qs, u"chien|dog"_qs});
@@ -322,23 +331,27 @@ void TstDecktext::flashcardExport_data() {
     const QString notes = u"Notes (Column 1|Column 2)"_qs;
 
     // Separators: TAB when no header says otherwise, by name or as a character.
-    QTest::newRow("default separator") << QByteArray("#html:false\nchat\tcat\n")
-                                       << lines({tab, notes, u"chat|cat"_qs});
+    QTest::newRow("default separator")
+        << QByteArray("#html:false\nchat\tcat\n") << lines({tab, notes, u"chat|cat"_qs});
     QTest::newRow("Tab") << QByteArray("#separator:Tab\na,b\tc\n") << lines({tab, notes, u"a,b|c"_qs});
     QTest::newRow("comma, any case") << QByteArray("#separator:comma\na,\"b,c\"\n")
-                                     << lines({u"Flashcard text export (comma-separated)"_qs, notes, u"a|b,c"_qs});
+                                     << lines({u"Flashcard text export (comma-separated)"_qs, notes,
+                                               u"a|b,c"_qs});
     QTest::newRow("Semicolon") << QByteArray("#separator:Semicolon\r\na;b\r\n")
-                               << lines({u"Flashcard text export (semicolon-separated)"_qs, notes, u"a|b"_qs});
+                               << lines(
+                                      {u"Flashcard text export (semicolon-separated)"_qs, notes, u"a|b"_qs});
     QTest::newRow("Space") << QByteArray("#separator:Space\na b\n")
                            << lines({u"Flashcard text export (space-separated)"_qs, notes, u"a|b"_qs});
     QTest::newRow("Pipe") << QByteArray("#separator:Pipe\na|b\n")
                           << lines({u"Flashcard text export (pipe-separated)"_qs, notes, u"a|b"_qs});
     QTest::newRow("Colon") << QByteArray("#separator:Colon\na:b\n")
                            << lines({u"Flashcard text export (colon-separated)"_qs, notes, u"a|b"_qs});
-    QTest::newRow("literal character") << QByteArray("#separator:/\na/b\n")
-                                       << lines({u"Flashcard text export (“/”-separated)"_qs, notes, u"a|b"_qs});
+    QTest::newRow("literal character")
+        << QByteArray("#separator:/\na/b\n")
+        << lines({u"Flashcard text export (“/”-separated)"_qs, notes, u"a|b"_qs});
     QTest::newRow("literal space") << QByteArray("#separator: \na b\n")
-                                   << lines({u"Flashcard text export (space-separated)"_qs, notes, u"a|b"_qs});
+                                   << lines(
+                                          {u"Flashcard text export (space-separated)"_qs, notes, u"a|b"_qs});
 
     // HTML: plain text only when the file says its fields are HTML.
     QTest::newRow("html true") << QByteArray("#separator:tab\n#html:true\n<b>chat</b>\tcat&nbsp;<br>\n")
@@ -371,14 +384,13 @@ void TstDecktext::flashcardExport_data() {
         << QByteArray("#separator:tab\nx\t{{c1::a}}\t{{c1::b}}\ny\t{{c2::c}}\t\nz\tplain\t{{c1::d}}\n")
         << lines({tab, u"Notes (Column 1|Column 2|Column 3) cloze:1"_qs, u"x|{{c1::a}}|{{c1::b}}"_qs,
                   u"y|{{c2::c}}|"_qs, u"z|plain|{{c1::d}}"_qs});
-    QTest::newRow("markers in too few notes")
-        << QByteArray("#separator:tab\n{{c1::a}}\tb\nc\td\n")
-        << lines({tab, notes, u"{{c1::a}}|b"_qs, u"c|d"_qs});
+    QTest::newRow("markers in too few notes") << QByteArray("#separator:tab\n{{c1::a}}\tb\nc\td\n")
+                                              << lines({tab, notes, u"{{c1::a}}|b"_qs, u"c|d"_qs});
     QTest::newRow("one field with deletions")
         << QByteArray("#separator:tab\n{{c1::Paris}} is in France\n")
         << lines({tab, u"Notes (Column 1) cloze:0"_qs, u"{{c1::Paris}} is in France"_qs});
-    QTest::newRow("first row is a note") << QByteArray("#separator:tab\nFront\tBack\n")
-                                         << lines({tab, notes, u"Front|Back"_qs});
+    QTest::newRow("first row is a note")
+        << QByteArray("#separator:tab\nFront\tBack\n") << lines({tab, notes, u"Front|Back"_qs});
 }
 
 void TstDecktext::flashcardExport() {
@@ -396,11 +408,12 @@ void TstDecktext::exportErrors_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("headers only") << QByteArray("#separator:tab\n#html:true\n") << u"The file holds no notes."_qs;
+    QTest::newRow("headers only") << QByteArray("#separator:tab\n#html:true\n")
+                                  << u"The file holds no notes."_qs;
     QTest::newRow("unknown separator") << QByteArray("#separator:Banana\na\tb\n")
                                        << u"The file's separator header names no separator: “Banana”."_qs;
-    QTest::newRow("quote as separator") << QByteArray("#separator:\"\na\tb\n")
-                                        << u"The file's separator header names no separator: “\"”."_qs;
+    QTest::newRow("quote as separator")
+        << QByteArray("#separator:\"\na\tb\n") << u"The file's separator header names no separator: “\"”."_qs;
     QTest::newRow("one column") << QByteArray("#separator:tab\nonly\nfields\n")
                                 << u"The file has only one column: a pair needs two."_qs;
 }

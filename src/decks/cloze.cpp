@@ -37,6 +37,7 @@ struct Deletion {
     qsizetype answerStart = 0; // after its marker
     qsizetype answerEnd = 0;   // its hint separator, or its "}}"
     qsizetype hintStart = -1;  // after the hint separator, or -1 without a hint
+    qsizetype firstNested = 0; // while it is read: the first deletion found inside it
 };
 
 class Clozes {
@@ -97,13 +98,14 @@ private:
                 d.number = number;
                 d.start = i;
                 d.answerStart = i + marker;
+                d.firstNested = m_deletions.size();
                 open.append(d);
                 i += marker;
             } else if (!open.isEmpty() && m_text.sliced(i).startsWith(kClose)) {
                 Deletion d = open.last();
                 open.removeLast();
                 d.end = i + kClose.size();
-                d.answerEnd = hintSeparator(d.answerStart, i);
+                d.answerEnd = hintSeparator(d, i);
                 if (d.answerEnd < i)
                     d.hintStart = d.answerEnd + kHintSeparator.size();
                 else
@@ -118,17 +120,18 @@ private:
                   [](const Deletion& a, const Deletion& b) { return a.start < b.start; });
     }
 
-    // The first "::" between `start` and `end` outside the deletions found
-    // inside it so far (those are the ones nested in it), or `end`.
-    qsizetype hintSeparator(qsizetype start, qsizetype end) const {
-        qsizetype at = start;
+    // The first "::" of the deletion's answer up to `end` outside the
+    // deletions nested in it (those found since its marker), or `end`.
+    qsizetype hintSeparator(const Deletion& deletion, qsizetype end) const {
+        qsizetype at = deletion.answerStart;
         while (at < end) {
             const qsizetype separator = m_text.sliced(0, end).indexOf(kHintSeparator, at);
             if (separator < 0)
                 return end;
             const Deletion* around = nullptr;
-            for (const Deletion& nested : m_deletions) {
-                if (nested.start >= start && nested.start <= separator && separator < nested.end)
+            for (qsizetype n = deletion.firstNested; n < m_deletions.size(); ++n) {
+                const Deletion& nested = m_deletions.at(n);
+                if (nested.start <= separator && separator < nested.end)
                     around = &nested;
             }
             if (!around)

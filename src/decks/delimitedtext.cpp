@@ -25,10 +25,9 @@ QString oneColumnError() {
 // Windows' characters for the bytes 0x80 to 0x9F, where Latin-1 has control
 // characters (0 where Windows has none either).
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
@@ -189,13 +188,20 @@ private:
 
 QString separatorName(char16_t separator) {
     switch (separator) {
-    case ',': return tr("comma");
-    case ';': return tr("semicolon");
-    case '\t': return tr("TAB");
-    case ' ': return tr("space");
-    case '|': return tr("pipe");
-    case ':': return tr("colon");
-    default: return QStringLiteral("\u201C%1\u201D").arg(QChar(separator));
+    case ',':
+        return tr("comma");
+    case ';':
+        return tr("semicolon");
+    case '\t':
+        return tr("TAB");
+    case ' ':
+        return tr("space");
+    case '|':
+        return tr("pipe");
+    case ':':
+        return tr("colon");
+    default:
+        return QStringLiteral("\u201C%1\u201D").arg(QChar(separator));
     }
 }
 
@@ -235,18 +241,26 @@ QString columnNameKey(QStringView cell) {
 
 bool isKnownColumnName(QStringView cell) {
     static const QStringList kNames = {
-        u"front"_qs, u"back"_qs, u"question"_qs, u"answer"_qs, u"term"_qs, u"definition"_qs,
-        u"word"_qs, u"words"_qs, u"meaning"_qs, u"translation"_qs, u"prompt"_qs, u"response"_qs,
-        u"expression"_qs, u"phrase"_qs, u"sentence"_qs, u"example"_qs, u"reading"_qs,
-        u"pronunciation"_qs, u"notes"_qs, u"note"_qs, u"hint"_qs, u"extra"_qs, u"text"_qs,
-        u"tags"_qs, u"source"_qs, u"target"_qs, u"vocabulary"_qs, u"explanation"_qs,
-        u"description"_qs, u"concept"_qs, u"english"_qs, u"french"_qs, u"german"_qs,
-        u"spanish"_qs, u"italian"_qs, u"portuguese"_qs, u"dutch"_qs, u"russian"_qs,
-        u"japanese"_qs, u"chinese"_qs, u"korean"_qs, u"latin"_qs, u"greek"_qs, u"arabic"_qs,
-        u"polish"_qs, u"swedish"_qs, u"turkish"_qs,
+        QStringLiteral("front"),       QStringLiteral("back"),        QStringLiteral("question"),
+        QStringLiteral("answer"),      QStringLiteral("term"),        QStringLiteral("definition"),
+        QStringLiteral("word"),        QStringLiteral("words"),       QStringLiteral("meaning"),
+        QStringLiteral("translation"), QStringLiteral("prompt"),      QStringLiteral("response"),
+        QStringLiteral("expression"),  QStringLiteral("phrase"),      QStringLiteral("sentence"),
+        QStringLiteral("example"),     QStringLiteral("reading"),     QStringLiteral("pronunciation"),
+        QStringLiteral("notes"),       QStringLiteral("note"),        QStringLiteral("hint"),
+        QStringLiteral("extra"),       QStringLiteral("text"),        QStringLiteral("tags"),
+        QStringLiteral("source"),      QStringLiteral("target"),      QStringLiteral("vocabulary"),
+        QStringLiteral("explanation"), QStringLiteral("description"), QStringLiteral("concept"),
+        QStringLiteral("english"),     QStringLiteral("french"),      QStringLiteral("german"),
+        QStringLiteral("spanish"),     QStringLiteral("italian"),     QStringLiteral("portuguese"),
+        QStringLiteral("dutch"),       QStringLiteral("russian"),     QStringLiteral("japanese"),
+        QStringLiteral("chinese"),     QStringLiteral("korean"),      QStringLiteral("latin"),
+        QStringLiteral("greek"),       QStringLiteral("arabic"),      QStringLiteral("polish"),
+        QStringLiteral("swedish"),     QStringLiteral("turkish"),
     };
     // "Side 1", "Part A", "Column 2", "Field3": a word of these and a number or one letter.
-    static const QStringList kNumbered = {u"side"_qs, u"part"_qs, u"column"_qs, u"field"_qs};
+    static const QStringList kNumbered = {QStringLiteral("side"), QStringLiteral("part"),
+                                          QStringLiteral("column"), QStringLiteral("field")};
     QString key = columnNameKey(cell);
     if (kNames.contains(key))
         return true;
@@ -304,8 +318,16 @@ struct ExportHeaders {
 
 const QStringList& exportHeaderKeys() {
     static const QStringList keys = {
-        u"separator"_qs, u"html"_qs, u"columns"_qs, u"tags column"_qs, u"notetype column"_qs,
-        u"deck column"_qs, u"guid column"_qs, u"notetype"_qs, u"deck"_qs, u"tags"_qs,
+        QStringLiteral("separator"),
+        QStringLiteral("html"),
+        QStringLiteral("columns"),
+        QStringLiteral("tags column"),
+        QStringLiteral("notetype column"),
+        QStringLiteral("deck column"),
+        QStringLiteral("guid column"),
+        QStringLiteral("notetype"),
+        QStringLiteral("deck"),
+        QStringLiteral("tags"),
     };
     return keys;
 }
@@ -340,8 +362,8 @@ bool readSeparator(QStringView value, char16_t* separator) {
         return true;
     }
     static const QHash<QString, char16_t> kNamed = {
-        {u"tab"_qs, '\t'}, {u"comma"_qs, ','}, {u"semicolon"_qs, ';'},
-        {u"space"_qs, ' '}, {u"pipe"_qs, '|'}, {u"colon"_qs, ':'},
+        {QStringLiteral("tab"), '\t'},  {QStringLiteral("comma"), ','}, {QStringLiteral("semicolon"), ';'},
+        {QStringLiteral("space"), ' '}, {QStringLiteral("pipe"), '|'},  {QStringLiteral("colon"), ':'},
     };
     const auto it = kNamed.constFind(value.toString().toLower());
     if (it == kNamed.constEnd())
@@ -463,6 +485,7 @@ Deck readFlashcardExport(QByteArrayView bytes) {
 
     // Once to find the note types, their fields and notes, once to keep them.
     QStringList typeNames;
+    QHash<QString, int> typeIndex;
     QList<int> typeFields;
     QList<qsizetype> typeNotes;
     QList<int> noteTypeOfRow;
@@ -475,9 +498,10 @@ Deck readFlashcardExport(QByteArrayView bytes) {
             if (!cell.isEmpty())
                 name = cell.toString();
         }
-        qsizetype t = typeNames.indexOf(name);
+        qsizetype t = typeIndex.value(name, -1);
         if (t < 0) {
             t = typeNames.size();
+            typeIndex.insert(name, int(t));
             typeNames.append(name);
             typeFields.append(0);
             typeNotes.append(0);

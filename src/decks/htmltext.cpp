@@ -16,36 +16,35 @@ struct NamedReference {
 };
 
 constexpr NamedReference kNamedReferences[] = {
-    {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
-    {"nbsp", 0xA0}, {"ensp", 0x2002}, {"emsp", 0x2003}, {"thinsp", 0x2009},
-    {"ndash", 0x2013}, {"mdash", 0x2014}, {"hellip", 0x2026}, {"bull", 0x2022},
-    {"middot", 0xB7}, {"laquo", 0xAB}, {"raquo", 0xBB}, {"lsaquo", 0x2039}, {"rsaquo", 0x203A},
-    {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"sbquo", 0x201A},
-    {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"bdquo", 0x201E},
-    {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030}, {"prime", 0x2032}, {"Prime", 0x2033},
-    {"euro", 0x20AC}, {"cent", 0xA2}, {"pound", 0xA3}, {"yen", 0xA5}, {"curren", 0xA4},
-    {"copy", 0xA9}, {"reg", 0xAE}, {"trade", 0x2122}, {"deg", 0xB0}, {"plusmn", 0xB1},
-    {"times", 0xD7}, {"divide", 0xF7}, {"minus", 0x2212}, {"micro", 0xB5},
-    {"para", 0xB6}, {"sect", 0xA7}, {"iexcl", 0xA1}, {"iquest", 0xBF}, {"brvbar", 0xA6},
-    {"not", 0xAC}, {"shy", 0xAD}, {"macr", 0xAF}, {"acute", 0xB4}, {"cedil", 0xB8}, {"uml", 0xA8},
-    {"ordf", 0xAA}, {"ordm", 0xBA}, {"sup1", 0xB9}, {"sup2", 0xB2}, {"sup3", 0xB3},
-    {"frac14", 0xBC}, {"frac12", 0xBD}, {"frac34", 0xBE},
-    {"larr", 0x2190}, {"uarr", 0x2191}, {"rarr", 0x2192}, {"darr", 0x2193}, {"harr", 0x2194},
-    {"le", 0x2264}, {"ge", 0x2265}, {"ne", 0x2260}, {"asymp", 0x2248}, {"infin", 0x221E},
-    {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Atilde", 0xC3}, {"Auml", 0xC4},
-    {"Aring", 0xC5}, {"AElig", 0xC6}, {"Ccedil", 0xC7}, {"Egrave", 0xC8}, {"Eacute", 0xC9},
-    {"Ecirc", 0xCA}, {"Euml", 0xCB}, {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE},
-    {"Iuml", 0xCF}, {"ETH", 0xD0}, {"Ntilde", 0xD1}, {"Ograve", 0xD2}, {"Oacute", 0xD3},
-    {"Ocirc", 0xD4}, {"Otilde", 0xD5}, {"Ouml", 0xD6}, {"Oslash", 0xD8}, {"Ugrave", 0xD9},
-    {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Uuml", 0xDC}, {"Yacute", 0xDD}, {"THORN", 0xDE},
-    {"szlig", 0xDF}, {"agrave", 0xE0}, {"aacute", 0xE1}, {"acirc", 0xE2}, {"atilde", 0xE3},
-    {"auml", 0xE4}, {"aring", 0xE5}, {"aelig", 0xE6}, {"ccedil", 0xE7}, {"egrave", 0xE8},
-    {"eacute", 0xE9}, {"ecirc", 0xEA}, {"euml", 0xEB}, {"igrave", 0xEC}, {"iacute", 0xED},
-    {"icirc", 0xEE}, {"iuml", 0xEF}, {"eth", 0xF0}, {"ntilde", 0xF1}, {"ograve", 0xF2},
-    {"oacute", 0xF3}, {"ocirc", 0xF4}, {"otilde", 0xF5}, {"ouml", 0xF6}, {"oslash", 0xF8},
-    {"ugrave", 0xF9}, {"uacute", 0xFA}, {"ucirc", 0xFB}, {"uuml", 0xFC}, {"yacute", 0xFD},
-    {"thorn", 0xFE}, {"yuml", 0xFF}, {"Yuml", 0x178}, {"OElig", 0x152}, {"oelig", 0x153},
-    {"Scaron", 0x160}, {"scaron", 0x161}, {"fnof", 0x192}, {"circ", 0x2C6}, {"tilde", 0x2DC},
+    {"amp", '&'},       {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
+    {"nbsp", 0xA0},     {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}, {"ndash", 0x2013},
+    {"mdash", 0x2014},  {"hellip", 0x2026}, {"bull", 0x2022},   {"middot", 0xB7},   {"laquo", 0xAB},
+    {"raquo", 0xBB},    {"lsaquo", 0x2039}, {"rsaquo", 0x203A}, {"lsquo", 0x2018},  {"rsquo", 0x2019},
+    {"sbquo", 0x201A},  {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"dagger", 0x2020},
+    {"Dagger", 0x2021}, {"permil", 0x2030}, {"prime", 0x2032},  {"Prime", 0x2033},  {"euro", 0x20AC},
+    {"cent", 0xA2},     {"pound", 0xA3},    {"yen", 0xA5},      {"curren", 0xA4},   {"copy", 0xA9},
+    {"reg", 0xAE},      {"trade", 0x2122},  {"deg", 0xB0},      {"plusmn", 0xB1},   {"times", 0xD7},
+    {"divide", 0xF7},   {"minus", 0x2212},  {"micro", 0xB5},    {"para", 0xB6},     {"sect", 0xA7},
+    {"iexcl", 0xA1},    {"iquest", 0xBF},   {"brvbar", 0xA6},   {"not", 0xAC},      {"shy", 0xAD},
+    {"macr", 0xAF},     {"acute", 0xB4},    {"cedil", 0xB8},    {"uml", 0xA8},      {"ordf", 0xAA},
+    {"ordm", 0xBA},     {"sup1", 0xB9},     {"sup2", 0xB2},     {"sup3", 0xB3},     {"frac14", 0xBC},
+    {"frac12", 0xBD},   {"frac34", 0xBE},   {"larr", 0x2190},   {"uarr", 0x2191},   {"rarr", 0x2192},
+    {"darr", 0x2193},   {"harr", 0x2194},   {"le", 0x2264},     {"ge", 0x2265},     {"ne", 0x2260},
+    {"asymp", 0x2248},  {"infin", 0x221E},  {"Agrave", 0xC0},   {"Aacute", 0xC1},   {"Acirc", 0xC2},
+    {"Atilde", 0xC3},   {"Auml", 0xC4},     {"Aring", 0xC5},    {"AElig", 0xC6},    {"Ccedil", 0xC7},
+    {"Egrave", 0xC8},   {"Eacute", 0xC9},   {"Ecirc", 0xCA},    {"Euml", 0xCB},     {"Igrave", 0xCC},
+    {"Iacute", 0xCD},   {"Icirc", 0xCE},    {"Iuml", 0xCF},     {"ETH", 0xD0},      {"Ntilde", 0xD1},
+    {"Ograve", 0xD2},   {"Oacute", 0xD3},   {"Ocirc", 0xD4},    {"Otilde", 0xD5},   {"Ouml", 0xD6},
+    {"Oslash", 0xD8},   {"Ugrave", 0xD9},   {"Uacute", 0xDA},   {"Ucirc", 0xDB},    {"Uuml", 0xDC},
+    {"Yacute", 0xDD},   {"THORN", 0xDE},    {"szlig", 0xDF},    {"agrave", 0xE0},   {"aacute", 0xE1},
+    {"acirc", 0xE2},    {"atilde", 0xE3},   {"auml", 0xE4},     {"aring", 0xE5},    {"aelig", 0xE6},
+    {"ccedil", 0xE7},   {"egrave", 0xE8},   {"eacute", 0xE9},   {"ecirc", 0xEA},    {"euml", 0xEB},
+    {"igrave", 0xEC},   {"iacute", 0xED},   {"icirc", 0xEE},    {"iuml", 0xEF},     {"eth", 0xF0},
+    {"ntilde", 0xF1},   {"ograve", 0xF2},   {"oacute", 0xF3},   {"ocirc", 0xF4},    {"otilde", 0xF5},
+    {"ouml", 0xF6},     {"oslash", 0xF8},   {"ugrave", 0xF9},   {"uacute", 0xFA},   {"ucirc", 0xFB},
+    {"uuml", 0xFC},     {"yacute", 0xFD},   {"thorn", 0xFE},    {"yuml", 0xFF},     {"Yuml", 0x178},
+    {"OElig", 0x152},   {"oelig", 0x153},   {"Scaron", 0x160},  {"scaron", 0x161},  {"fnof", 0x192},
+    {"circ", 0x2C6},    {"tilde", 0x2DC},
 };
 
 constexpr int kLongestReferenceName = 8;
@@ -65,10 +64,10 @@ const auto& sortedReferences() {
 
 char32_t namedReference(const char* name) {
     const auto& table = sortedReferences();
-    const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const NamedReference& entry, const char* key) {
-                                         return std::strcmp(entry.name, key) < 0;
-                                     });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), name, [](const NamedReference& entry, const char* key) {
+            return std::strcmp(entry.name, key) < 0;
+        });
     return it != table.end() && std::strcmp(it->name, name) == 0 ? it->codePoint : 0;
 }
 
@@ -96,16 +95,15 @@ bool isCollapsibleSpace(char16_t c) {
 // them are apart.
 bool breaksText(const char* name) {
     static constexpr const char* kBreaking[] = {
-        "address", "article", "aside", "blockquote", "br", "caption", "dd", "details", "dialog",
-        "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3",
-        "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre", "section",
-        "summary", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul",
+        "address", "article", "aside", "blockquote", "br",         "caption", "dd",     "details", "dialog",
+        "div",     "dl",      "dt",    "fieldset",   "figcaption", "figure",  "footer", "form",    "h1",
+        "h2",      "h3",      "h4",    "h5",         "h6",         "header",  "hr",     "li",      "main",
+        "nav",     "ol",      "p",     "pre",        "section",    "summary", "table",  "tbody",   "td",
+        "tfoot",   "th",      "thead", "tr",         "ul",
     };
-    for (const char* breaking : kBreaking) {
-        if (std::strcmp(breaking, name) == 0)
-            return true;
-    }
-    return false;
+    // (in alphabetical order, for the binary search)
+    return std::binary_search(std::begin(kBreaking), std::end(kBreaking), name,
+                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
 }
 
 // Writes the text, one space for each run of white space, none at either
@@ -114,9 +112,7 @@ bool breaksText(const char* name) {
 // it is written straight into a buffer of that size.
 class LineWriter {
 public:
-    explicit LineWriter(qsizetype capacity) : m_text(capacity, Qt::Uninitialized) {
-        m_data = m_text.data();
-    }
+    explicit LineWriter(qsizetype capacity) : m_text(capacity, Qt::Uninitialized) { m_data = m_text.data(); }
 
     void space() { m_spacePending = m_length > 0; }
     void character(char16_t c) {
@@ -196,27 +192,27 @@ private:
         return m_html.indexOf(u'>', from);
     }
 
-    // Skips past `terminator` from `from`, or to the end without it.
-    void skipPast(qsizetype from, QStringView terminator) {
-        const qsizetype end = m_html.indexOf(terminator, from, Qt::CaseInsensitive);
-        m_pos = end < 0 ? m_html.size() : end + terminator.size();
+    // Skips past `terminator` from `from`; false when there is none.
+    bool skipPast(qsizetype from, QStringView terminator) {
+        const qsizetype end = m_html.indexOf(terminator, from);
+        if (end < 0)
+            return false;
+        m_pos = end + terminator.size();
+        return true;
     }
 
-    // A tag, a comment or a declaration at m_pos; false when the '<' is text.
+    // A tag, a comment or a declaration at m_pos; false when the '<' is
+    // text: when it starts none of them, or one that is never closed.
     bool tag() {
         const qsizetype start = m_pos;
         const char16_t next = at(start + 1);
         if (next == '!') {
             if (m_html.sliced(start).startsWith(u"<!--"))
-                skipPast(start + 4, u"-->");
-            else
-                skipPast(start + 2, u">");
-            return true;
+                return skipPast(start + 4, u"-->");
+            return skipPast(start + 2, u">");
         }
-        if (next == '?') {
-            skipPast(start + 2, u">");
-            return true;
-        }
+        if (next == '?')
+            return skipPast(start + 2, u">");
         const bool closing = next == '/';
         qsizetype i = start + (closing ? 2 : 1);
         if (!isAsciiLetter(at(i)))
