@@ -10,7 +10,17 @@ struct ClozePair {
     QString answer; // what they hide, joined by ", " when a number is used more than once
 };
 
-// One pair per deletion number, in increasing order of number; in each
-// prompt the other numbers' deletions show their answers. A text without
-// deletions gives none.
+// One pair per deletion number, in increasing order of number (c2 before
+// c10); in each prompt the other numbers' deletions show their answers. A
+// text without deletions gives none.
+//
+// A deletion is "{{c<number>::" (lower-case c, up to nine digits) up to the
+// "}}" that closes it: markers and "}}" pair up as brackets do, so a
+// deletion may hold others ("{{c1::outer {{c2::inner}}}}"); a marker that is
+// never closed, and a "}}" that closes none, stay as text. The first "::" of
+// a deletion outside those it holds starts its hint. Answers are trimmed;
+// the blanks of one number are all "[...]" or "[hint]".
 QList<ClozePair> clozePairs(QStringView text);
+
+// Whether the text holds a deletion marker "{{c<number>::" (closed or not).
+bool hasClozeDeletion(QStringView text);
