@@ -1,8 +1,15 @@
+#include "core/phrasefile.h"
 #include "decks/cloze.h"
+#include "decks/deckreader.h"
 #include "decks/delimitedtext.h"
 #include "decks/htmltext.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(PhraseList)
 
 namespace {
 
@@ -34,6 +41,43 @@ QStringList lines(std::initializer_list<QString> list) {
     return QStringList(list);
 }
 
+// A note type made by hand: field names, then rows of fields.
+NoteType noteType(const QString& name, const QStringList& fields, const QList<QStringList>& rows,
+                  int clozeField = -1) {
+    NoteType type;
+    type.name = name;
+    type.fieldNames = fields;
+    type.clozeField = clozeField;
+    type.notes = FieldRows(int(fields.size()));
+    for (const QStringList& row : rows) {
+        for (const QString& field : row)
+            type.notes.addField(field);
+        type.notes.endRow();
+    }
+    return type;
+}
+
+// A deck of two kinds of note: words with three fields, and cloze notes.
+Deck wordsAndClozes() {
+    Deck deck;
+    deck.format = QStringLiteral("test");
+    deck.types.append(noteType(QStringLiteral("Words"), {"Word", "Meaning", "Example"},
+                               {{"Haus", "house", "Das Haus ist alt."},
+                                {"Baum", "", "picture only"},
+                                {"  Tür\t", "door\nway", "x"},
+                                {QString(1200, u'a'), "long", "y"}}));
+    deck.types.append(noteType(QStringLiteral("Cloze"), {"Text", "Extra"},
+                               {{"{{c1::Paris}} is in {{c2::France}}", "e"}, {"no deletion", "e"}}, 0));
+    return deck;
+}
+
+QStringList pairLines(const PhraseTable& table) {
+    QStringList out;
+    for (qsizetype r = 0; r < table.size(); ++r)
+        out.append(table.partA(r).toString() + u'|' + table.partB(r).toString());
+    return out;
+}
+
 } // namespace
 
 class TstDecktext : public QObject {
@@ -58,6 +102,13 @@ private slots:
     void flashcardExport();
     void exportErrors_data();
     void exportErrors();
+
+    void pairsUnderChoices_data();
+    void pairsUnderChoices();
+    void mergeAddsEachNewPairOnce_data();
+    void mergeAddsEachNewPairOnce();
+    void readDeckByContent_data();
+    void readDeckByContent();
 };
 
 void TstDecktext::htmlText_data() {
@@ -424,6 +475,117 @@ void TstDecktext::exportErrors() {
     const Deck deck = DelimitedText::readFlashcardExport(bytes);
     QCOMPARE(deck.error, error);
     QVERIFY(deck.types.isEmpty());
+}
+
+void TstDecktext::pairsUnderChoices_data() {
+    QTest::addColumn<QList<FieldChoice>>("choices"); // none: the usual ones
+    QTest::addColumn<qsizetype>("atMost");
+    QTest::addColumn<QStringList>("pairs");
+    QTest::addColumn<qsizetype>("emptyNotes");
+    QTest::addColumn<qsizetype>("cutParts");
+    const QString longPart = QString(PhraseFile::kMaxPartLength, u'a');
+    // A part is trimmed, loses its TABs and line breaks, and is cut to the
+    // longest a part may be; a note with an empty part is left out.
+    QTest::newRow("usual choices")
+        << QList<FieldChoice>{} << qsizetype(-1)
+        << QStringList{"Haus|house", "Tür|door way", longPart + "|long", "[...] is in France|Paris",
+                       "Paris is in [...]|France"}
+        << qsizetype(2) << qsizetype(1);
+    QTest::newRow("example to word, no clozes")
+        << QList<FieldChoice>{{true, 2, 0}, {false, 0, 0}} << qsizetype(-1)
+        << QStringList{"Das Haus ist alt.|Haus", "picture only|Baum", "x|Tür", "y|" + longPart}
+        << qsizetype(0) << qsizetype(1);
+    QTest::newRow("clozes only") << QList<FieldChoice>{{false, 0, 1}, {true, 0, 0}} << qsizetype(-1)
+                                 << QStringList{"[...] is in France|Paris", "Paris is in [...]|France"}
+                                 << qsizetype(1) << qsizetype(0);
+    QTest::newRow("a field that is not there") << QList<FieldChoice>{{true, 0, 3}, {false, 0, 0}}
+                                                << qsizetype(-1) << QStringList{} << qsizetype(0) << qsizetype(0);
+    QTest::newRow("the first two") << QList<FieldChoice>{} << qsizetype(2) << QStringList{"Haus|house", "Tür|door way"}
+                                   << qsizetype(1) << qsizetype(0);
+}
+
+void TstDecktext::pairsUnderChoices() {
+    QFETCH(QList<FieldChoice>, choices);
+    QFETCH(qsizetype, atMost);
+    QFETCH(QStringList, pairs);
+    QFETCH(qsizetype, emptyNotes);
+    QFETCH(qsizetype, cutParts);
+    const DeckPairs got = pairsOf(wordsAndClozes(), choices, atMost);
+    QCOMPARE(pairLines(got.pairs), pairs);
+    QCOMPARE(got.emptyNotes, emptyNotes);
+    QCOMPARE(got.cutParts, cutParts);
+}
+
+void TstDecktext::mergeAddsEachNewPairOnce_data() {
+    QTest::addColumn<PhraseList>("table");
+    QTest::addColumn<PhraseList>("imported");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<PhraseList>("expected");
+    const PhraseList table{{"a", "1"}, {"b", "2"}, {"a", "1"}};
+    const PhraseList imported{{"b", "2"}, {"c", "3"}, {"c", "3"}, {"A", "1"}, {"a", "10"}, {"a1", ""}};
+    // Pairs are the same only when both parts are, to the letter; rows the
+    // table held twice before stay as they were.
+    QTest::newRow("added") << table << imported << false
+                           << PhraseList{{"a", "1"}, {"b", "2"}, {"a", "1"}, {"c", "3"}, {"A", "1"}, {"a", "10"},
+                                         {"a1", ""}};
+    QTest::newRow("replacing") << table << imported << true
+                               << PhraseList{{"b", "2"}, {"c", "3"}, {"A", "1"}, {"a", "10"}, {"a1", ""}};
+    QTest::newRow("nothing new") << table << PhraseList{{"b", "2"}} << false << table;
+    QTest::newRow("into an empty table") << PhraseList{} << PhraseList{{"x", "y"}, {"x", "y"}} << false
+                                         << PhraseList{{"x", "y"}};
+}
+
+void TstDecktext::mergeAddsEachNewPairOnce() {
+    QFETCH(PhraseList, table);
+    QFETCH(PhraseList, imported);
+    QFETCH(bool, replace);
+    QFETCH(PhraseList, expected);
+    PhraseTable merged(table);
+    const qsizetype added = mergePairs(merged, PhraseTable(imported), replace);
+    QCOMPARE(merged.toList(), expected);
+    QCOMPARE(added, replace ? expected.size() : expected.size() - table.size());
+}
+
+void TstDecktext::readDeckByContent_data() {
+    QTest::addColumn<QString>("name");       // empty: a folder
+    QTest::addColumn<QByteArray>("content"); // of the file
+    QTest::addColumn<QStringList>("deck");   // format, then what dump() shows after it, or the error
+    // What a file is comes from its content first: a phrase file's TAB
+    // line is read by Load File's rules even in a .tsv, export headers win
+    // over the name, and any other text is CSV.
+    QTest::newRow("phrase file") << "words.txt" << QByteArray("Haus\tHouse\nTür\tDoor\tthird\n\nafter\tempty\n")
+                                 << QStringList{"Text, TAB-separated", "Phrases (Part A|Part B)", "Haus|House", "Tür|Door"};
+    QTest::newRow("phrase file in UTF-16")
+        << "words.tsv" << QByteArray("\xff\xfeH\0\t\0h\0\n\0", 10)
+        << QStringList{"Text, TAB-separated", "Phrases (Part A|Part B)", "H|h"};
+    QTest::newRow("csv by its name") << "words.csv" << QByteArray("Haus\tHouse\nTür\tDoor\n")
+                                     << QStringList{"CSV (TAB-separated)", "Rows (Column 1|Column 2)", "Haus|House",
+                                                    "Tür|Door"};
+    QTest::newRow("csv by its content") << "words" << QByteArray("Haus;House\nTür;Door\n")
+                                        << QStringList{"CSV (semicolon-separated)", "Rows (Column 1|Column 2)",
+                                                       "Haus|House", "Tür|Door"};
+    QTest::newRow("export") << "words.txt" << QByteArray("#separator:tab\n#html:false\nHaus\tHouse\n")
+                            << QStringList{"Flashcard text export (TAB-separated)", "Notes (Column 1|Column 2)",
+                                           "Haus|House"};
+    QTest::newRow("binary") << "tool" << QByteArray("\x7f" "ELF\x02\x01\0\0\0\0", 12)
+                            << QStringList{"", "error: The file is neither a flashcard package nor text. Glimmora "
+                                               "imports flashcard packages (.apkg), CSV files and text files."};
+    QTest::newRow("folder") << "" << QByteArray() << QStringList{"", "error: It is a folder, not a file."};
+}
+
+void TstDecktext::readDeckByContent() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, deck);
+    QTemporaryDir dir;
+    QString path = dir.path();
+    if (!name.isEmpty()) {
+        path = dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    }
+    QCOMPARE(dump(readDeck(path)), deck);
 }
 
 QTEST_GUILESS_MAIN(TstDecktext)
