@@ -299,12 +299,21 @@ Archive openZip(QByteArrayView package, QString& error) {
 QString unpackCollection(zip_t* archive, const QString& path) {
     // Newest first: a newer package also holds an older collection that
     // only asks for a newer program.
-    static const char* const names[] = {"collection.anki21b", "collection.anki21", "collection.anki2"};
+    struct Collection {
+        const char* name;
+        bool zstd;
+    };
+    static const Collection collections[] = {
+        {"collection.anki21b", true}, {"collection.anki21", false}, {"collection.anki2", false}};
     zip_int64_t index = -1;
-    int found = 0;
-    for (; found < 3 && index < 0; ++found)
-        index = zip_name_locate(archive, names[found], ZIP_FL_ENC_RAW);
-    const bool zstd = found == 1; // the newest, compressed with zstd
+    bool zstd = false;
+    for (const Collection& collection : collections) {
+        index = zip_name_locate(archive, collection.name, ZIP_FL_ENC_RAW);
+        if (index >= 0) {
+            zstd = collection.zstd;
+            break;
+        }
+    }
     if (index < 0)
         return noCollectionError();
 
