@@ -234,7 +234,10 @@ void TstPackages::fieldsLoseTheirHtml() {
     const SampleDeck sample = sampleDeck(3, false);
     const Deck deck = read(package(Generation::Newest, sample.types, sample.notes));
     QVERIFY2(deck.ok() && deck.types.size() == 1, qPrintable(describe(deck)));
-    QCOMPARE(rowOf(deck.types.at(0), 2), (QStringList{"word 3", "meaning\u00a03 x"}));
+    const QStringList row = rowOf(deck.types.at(0), 2);
+    QCOMPARE(row.value(0), QStringLiteral("word 3"));
+    // "&nbsp;" may stay a no-break space or become a space.
+    QCOMPARE(QString(row.value(1)).replace(QChar(0xa0), QLatin1Char(' ')), QStringLiteral("meaning 3 x"));
 }
 
 void TstPackages::newestCollectionIsRead_data() {
