@@ -12,7 +12,8 @@
 // read; media are not.
 namespace FlashcardPackage {
 
-// The most a package may hold once uncompressed, in all.
+// The most a package's collection may hold once uncompressed; the bytes
+// taken from the zip for it are held to the same limit.
 inline constexpr qint64 kMaxUncompressedBytes = qint64(1) << 30;
 
 // Whether the bytes start as a zip file does.
@@ -20,9 +21,17 @@ bool looksLikeZip(QByteArrayView bytes);
 
 // The package's note types and notes, their text made plain; or why it
 // could not be read (not a zip, damaged, encrypted, no collection, a
-// collection that is not SQLite, too large once uncompressed). Nothing is
-// extracted to the file system but the collection itself, to a private
-// temporary folder that is removed again.
+// collection that is not SQLite, too large once uncompressed or looking
+// like a zip bomb, a collection SQLite cannot read). Nothing is extracted
+// to the file system but the collection itself, to a private temporary
+// folder (under QDir::tempPath()) that is removed again.
+//
+// Types come in the order of their ids, each with its fields in their
+// order and its notes in the order of their ids; types without notes are
+// left out. Every field goes through plainTextOfHtml().
+//
+// May run on any thread: each call opens, uses and removes a database
+// connection of its own on the calling thread.
 Deck read(QByteArrayView package);
 
 } // namespace FlashcardPackage
