@@ -54,11 +54,12 @@ int importDeck(const QString& path) {
     for (const NoteType& type : deck.types)
         notes += type.noteCount();
     const DeckPairs pairs = pairsOf(deck, {});
+    const qint64 pairsNs = clock.nsecsElapsed();
     PhraseTable table;
     const qsizetype added = mergePairs(table, pairs.pairs, false);
     const qint64 allNs = clock.nsecsElapsed();
-    std::printf("ms=%.1f read_ms=%.1f notes=%lld pairs=%lld different=%lld rss_kb=%lld hwm_kb=%lld\n", ms(allNs),
-                ms(readNs), static_cast<long long>(notes), static_cast<long long>(pairs.pairs.size()),
+    std::printf("ms=%.1f read_ms=%.1f pairs_ms=%.1f merge_ms=%.1f notes=%lld pairs=%lld different=%lld rss_kb=%lld hwm_kb=%lld\n", ms(allNs),
+                ms(readNs), ms(pairsNs - readNs), ms(allNs - pairsNs), static_cast<long long>(notes), static_cast<long long>(pairs.pairs.size()),
                 static_cast<long long>(added), rss, procStatusKb("VmHWM"));
     return 0;
 }
@@ -114,14 +115,16 @@ int importCsv(const QString& path) {
     QElapsedTimer clock;
     clock.start();
     const Deck deck = readDeck(path);
+    const qint64 readNs = clock.nsecsElapsed();
     if (!deck.ok())
         return fail(deck.error);
     const DeckPairs pairs = pairsOf(deck, {});
+    const qint64 pairsNs = clock.nsecsElapsed();
     PhraseTable table;
     mergePairs(table, pairs.pairs, true);
     const qint64 ns = clock.nsecsElapsed();
-    std::printf("ms=%.1f rows=%lld hwm_kb=%lld\n", ms(ns), static_cast<long long>(table.size()),
-                procStatusKb("VmHWM"));
+    std::printf("ms=%.1f read_ms=%.1f pairs_ms=%.1f merge_ms=%.1f rows=%lld hwm_kb=%lld\n", ms(ns), ms(readNs),
+                ms(pairsNs - readNs), ms(ns - pairsNs), static_cast<long long>(table.size()), procStatusKb("VmHWM"));
     return 0;
 }
 

@@ -64,7 +64,7 @@ Deck wordsAndClozes() {
     deck.types.append(noteType(QStringLiteral("Words"), {"Word", "Meaning", "Example"},
                                {{"Haus", "house", "Das Haus ist alt."},
                                 {"Baum", "", "picture only"},
-                                {"  Tür\t", "door\nway", "x"},
+                                {"  Tür\t", "door\r\nway\tin", "x"},
                                 {QString(1200, u'a'), "long", "y"}}));
     deck.types.append(noteType(QStringLiteral("Cloze"), {"Text", "Extra"},
                                {{"{{c1::Paris}} is in {{c2::France}}", "e"}, {"no deletion", "e"}}, 0));
@@ -488,7 +488,7 @@ void TstDecktext::pairsUnderChoices_data() {
     // longest a part may be; a note with an empty part is left out.
     QTest::newRow("usual choices")
         << QList<FieldChoice>{} << qsizetype(-1)
-        << QStringList{"Haus|house", "Tür|door way", longPart + "|long", "[...] is in France|Paris",
+        << QStringList{"Haus|house", "Tür|door way in", longPart + "|long", "[...] is in France|Paris",
                        "Paris is in [...]|France"}
         << qsizetype(2) << qsizetype(1);
     QTest::newRow("example to word, no clozes")
@@ -500,7 +500,7 @@ void TstDecktext::pairsUnderChoices_data() {
                                  << qsizetype(1) << qsizetype(0);
     QTest::newRow("a field that is not there") << QList<FieldChoice>{{true, 0, 3}, {false, 0, 0}}
                                                 << qsizetype(-1) << QStringList{} << qsizetype(0) << qsizetype(0);
-    QTest::newRow("the first two") << QList<FieldChoice>{} << qsizetype(2) << QStringList{"Haus|house", "Tür|door way"}
+    QTest::newRow("the first two") << QList<FieldChoice>{} << qsizetype(2) << QStringList{"Haus|house", "Tür|door way in"}
                                    << qsizetype(1) << qsizetype(0);
 }
 

@@ -10,6 +10,7 @@
 #include "gui/phrases/phraseview.h"
 #include "gui/shell/menubars.h"
 #include "core/phrasefile.h"
+#include "deckfixtures.h"
 #include "platform/fake/fakeservices.h"
 
 #include <QAbstractItemModelTester>
@@ -1036,7 +1037,9 @@ void TestPhrases::importAddsOnlyNewPairs() {
     QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), summary);
     QCOMPARE(child<QTableWidget>(dialog, "previewTable")->rowCount(), 4);
     QCOMPARE(child<QTableWidget>(dialog, "previewTable")->item(0, 0)->text(), QStringLiteral("b"));
-    child<QPushButton>(dialog, "importButton")->click();
+    // Return imports, wherever the focus is in the dialog.
+    QVERIFY(child<QPushButton>(dialog, "importButton")->isDefault());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
     QCOMPARE(e->table().toList(), expected);
     QCOMPARE(m_ui.count->text(), QString::number(expected.size()));
     QVERIFY(e->close());
@@ -1066,6 +1069,10 @@ void TestPhrases::importThatFailsTellsAndKeepsTable_data() {
     QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7f" "ELF\0\0", 12) << "tool.bin"
                             << "neither a flashcard package nor text";
     QTest::newRow("package that is no zip") << QByteArray("just text") << "deck.apkg" << "not a zip";
+    QTest::newRow("package without notes")
+        << DeckFixtures::package(DeckFixtures::Generation::Newest,
+                                 {{QStringLiteral("Basic"), {QStringLiteral("Front"), QStringLiteral("Back")}}}, {})
+        << "empty.apkg" << "holds no notes";
     QTest::newRow("missing") << QByteArray() << "" << "";
 }
 

@@ -41,6 +41,8 @@ public:
     void remove(qsizetype first, qsizetype count = 1);
     void clear();
     void reserve(qsizetype rows, qsizetype characters);
+    // The characters the table's text takes, edited rows' old text included.
+    qsizetype characters() const { return m_text.size(); }
 
     // Sorts by Part A ignoring case: each UTF-16 unit is case-folded on its
     // own, which for text within the Basic Multilingual Plane orders as

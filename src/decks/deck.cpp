@@ -67,7 +67,13 @@ QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts) {
     }
     if (std::none_of(part.begin(), part.end(), breaksALine))
         return part;
-    scratch = cleanPart(part.toString());
+    // One space for each line break, CR LF included, and for each TAB.
+    scratch.clear();
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (part.at(i) == u'\r' && i + 1 < part.size() && part.at(i + 1) == u'\n')
+            continue;
+        scratch.append(breaksALine(part.at(i)) ? QChar(u' ') : part.at(i));
+    }
     return scratch;
 }
 
@@ -87,6 +93,16 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
         }
         out.pairs.append(partA, partB);
     };
+    // Room for every note's pair at once: a table grown a pair at a time
+    // copies its text over and over.
+    qsizetype rows = 0;
+    qsizetype characters = 0;
+    for (const NoteType& type : deck.types) {
+        rows += type.notes.size();
+        characters += type.notes.characters();
+    }
+    if (atMost < 0)
+        out.pairs.reserve(rows, characters);
     for (qsizetype t = 0; t < deck.types.size() && !full(); ++t) {
         const NoteType& type = deck.types.at(t);
         const FieldChoice choice = t < choices.size() ? choices.at(t) : defaultChoice(type);
@@ -139,13 +155,22 @@ qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool repla
     for (qsizetype r = 0; r < table.size(); ++r)
         held.insert(PairKey{table.partA(r), table.partB(r)});
     QList<qsizetype> fresh;
+    fresh.reserve(imported.size());
     for (qsizetype r = 0; r < imported.size(); ++r) {
-        const PairKey key{imported.partA(r), imported.partB(r)};
-        if (held.contains(key))
-            continue;
-        held.insert(key);
-        fresh.append(r);
+        // One look-up a pair: it is new when the set grows.
+        const qsizetype before = held.size();
+        held.insert(PairKey{imported.partA(r), imported.partB(r)});
+        if (held.size() > before)
+            fresh.append(r);
     }
+    if (table.isEmpty() && fresh.size() == imported.size()) {
+        table = imported; // shares its text
+        return fresh.size();
+    }
+    qsizetype characters = 0;
+    for (qsizetype r : fresh)
+        characters += imported.partA(r).size() + imported.partB(r).size();
+    table.reserve(table.size() + fresh.size(), table.characters() + characters);
     for (qsizetype r : fresh)
         table.append(imported.partA(r), imported.partB(r));
     return fresh.size();

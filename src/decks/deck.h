@@ -25,6 +25,8 @@ public:
     void endRow();
 
     void reserve(qsizetype rows, qsizetype characters);
+    // The characters of all the fields.
+    qsizetype characters() const { return m_text.size(); }
 
 private:
     int m_fieldCount = 0;

@@ -56,7 +56,7 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
 
     const bool choosable = !m_deck.types.isEmpty() && m_deck.types.first().headerChoosable;
     if (choosable) {
-        m_header = new QCheckBox(tr("The first line names the columns"));
+        m_header = new QCheckBox(tr("The &first line names the columns"));
         m_header->setObjectName(QStringLiteral("headerBox"));
         m_header->setChecked(m_deck.types.first().firstRowNamesFields);
         layout->addWidget(m_header);
@@ -88,10 +88,10 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
     layout->addWidget(m_preview);
 
     auto* how = new QHBoxLayout;
-    m_add = new QRadioButton(tr("Add to the table"));
+    m_add = new QRadioButton(tr("&Add to the table"));
     m_add->setObjectName(QStringLiteral("addChoice"));
     m_add->setChecked(true);
-    m_replace = new QRadioButton(tr("Replace the table"));
+    m_replace = new QRadioButton(tr("&Replace the table"));
     m_replace->setObjectName(QStringLiteral("replaceChoice"));
     how->addWidget(m_add);
     how->addWidget(m_replace);
@@ -100,13 +100,17 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
     connect(m_replace, &QRadioButton::toggled, this, &ImportDialog::refresh);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    m_import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
+    m_import = buttons->addButton(tr("&Import"), QDialogButtonBox::AcceptRole);
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setDefault(true);
+    // Return imports even while Cancel has the focus; Space still cancels there.
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Return imports, whichever control the dialog would first give the focus to.
+    m_import->setFocus();
     resize(qMax(sizeHint().width(), 560), sizeHint().height());
     refresh();
 }

@@ -264,6 +264,11 @@ void PhraseEditor::showImport(const QString& path, Deck deck) {
                                     .arg(shownPath(path), deck.error));
         return;
     }
+    if (deck.types.isEmpty()) {
+        m_dialogs.message(this, tr("The file \"%1\" holds no notes to import.\nThe table is unchanged.")
+                                    .arg(shownPath(path)));
+        return;
+    }
     auto* dialog = new ImportDialog(fileName, std::move(deck), m_model->rows(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
