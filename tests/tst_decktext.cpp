@@ -543,6 +543,8 @@ void TstDecktext::mergeAddsEachNewPairOnce() {
     PhraseTable merged(table);
     const qsizetype added = mergePairs(merged, PhraseTable(imported), replace);
     QCOMPARE(merged.toList(), expected);
+    // What the preview counts before the merge.
+    QCOMPARE(countNewPairs(replace ? PhraseTable() : PhraseTable(table), PhraseTable(imported)), added);
     QCOMPARE(added, replace ? expected.size() : expected.size() - table.size());
 }
 

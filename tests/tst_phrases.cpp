@@ -1038,8 +1038,10 @@ void TestPhrases::importAddsOnlyNewPairs() {
     QCOMPARE(child<QTableWidget>(dialog, "previewTable")->rowCount(), 4);
     QCOMPARE(child<QTableWidget>(dialog, "previewTable")->item(0, 0)->text(), QStringLiteral("b"));
     // Return imports, wherever the focus is in the dialog.
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    child<QWidget>(dialog, "partAField0")->setFocus();
     QVERIFY(child<QPushButton>(dialog, "importButton")->isDefault());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(e->table().toList(), expected);
     QCOMPARE(m_ui.count->text(), QString::number(expected.size()));
     QVERIFY(e->close());

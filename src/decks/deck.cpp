@@ -3,9 +3,10 @@
 #include "core/phrasefile.h"
 #include "decks/cloze.h"
 
-#include <QSet>
+#include <QHashFunctions>
 
 #include <algorithm>
+#include <vector>
 
 QStringView FieldRows::field(qsizetype row, int field) const {
     const qsizetype at = row * m_fieldCount + field;
@@ -132,46 +133,68 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
 
 namespace {
 
-struct PairKey {
-    QStringView a;
-    QStringView b;
-    friend bool operator==(const PairKey&, const PairKey&) = default;
-};
-
-size_t qHash(const PairKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.a, key.b);
+// Which rows of `imported` hold a pair that neither `table` nor an earlier
+// row of `imported` holds. The pairs are sorted by their hash, so that equal
+// pairs stand side by side and only pairs of equal hash are compared: a
+// million pairs take a sort of a million numbers, not a hash table of a
+// million strings.
+std::vector<bool> newRows(const PhraseTable& table, const PhraseTable& imported) {
+    const qsizetype held = table.size();
+    const auto pairA = [&](qsizetype i) { return i < held ? table.partA(i) : imported.partA(i - held); };
+    const auto pairB = [&](qsizetype i) { return i < held ? table.partB(i) : imported.partB(i - held); };
+    struct Keyed {
+        size_t hash;
+        qsizetype at; // a row of the table, then the imported rows after them
+    };
+    std::vector<Keyed> keyed(size_t(held + imported.size()));
+    for (qsizetype i = 0; i < qsizetype(keyed.size()); ++i)
+        keyed[size_t(i)] = Keyed{qHashMulti(0, pairA(i), pairB(i)), i};
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& x, const Keyed& y) { return x.hash != y.hash ? x.hash < y.hash : x.at < y.at; });
+    std::vector<bool> isNew(size_t(imported.size()), false);
+    for (size_t first = 0; first < keyed.size();) {
+        size_t end = first + 1;
+        while (end < keyed.size() && keyed[end].hash == keyed[first].hash)
+            ++end;
+        // Within a run of one hash, in row order: a pair is new unless one
+        // before it is the same to the letter.
+        for (size_t k = first; k < end; ++k) {
+            const qsizetype at = keyed[k].at;
+            if (at < held)
+                continue;
+            bool seen = false;
+            for (size_t j = first; j < k && !seen; ++j)
+                seen = pairA(keyed[j].at) == pairA(at) && pairB(keyed[j].at) == pairB(at);
+            isNew[size_t(at - held)] = !seen;
+        }
+        first = end;
+    }
+    return isNew;
 }
 
 } // namespace
 
+qsizetype countNewPairs(const PhraseTable& table, const PhraseTable& imported) {
+    const std::vector<bool> isNew = newRows(table, imported);
+    return std::count(isNew.begin(), isNew.end(), true);
+}
+
 qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool replace) {
     if (replace)
         table.clear();
-    // The views point into the tables' text, which stays where it is while
-    // rows are only appended: the imported table is not changed, and rows of
-    // `table` are keyed before anything is added to it.
-    QSet<PairKey> held;
-    held.reserve(table.size() + imported.size());
-    for (qsizetype r = 0; r < table.size(); ++r)
-        held.insert(PairKey{table.partA(r), table.partB(r)});
-    QList<qsizetype> fresh;
-    fresh.reserve(imported.size());
-    for (qsizetype r = 0; r < imported.size(); ++r) {
-        // One look-up a pair: it is new when the set grows.
-        const qsizetype before = held.size();
-        held.insert(PairKey{imported.partA(r), imported.partB(r)});
-        if (held.size() > before)
-            fresh.append(r);
-    }
-    if (table.isEmpty() && fresh.size() == imported.size()) {
+    const std::vector<bool> isNew = newRows(table, imported);
+    const qsizetype added = std::count(isNew.begin(), isNew.end(), true);
+    if (table.isEmpty() && added == imported.size()) {
         table = imported; // shares its text
-        return fresh.size();
+        return added;
     }
     qsizetype characters = 0;
-    for (qsizetype r : fresh)
-        characters += imported.partA(r).size() + imported.partB(r).size();
-    table.reserve(table.size() + fresh.size(), table.characters() + characters);
-    for (qsizetype r : fresh)
-        table.append(imported.partA(r), imported.partB(r));
-    return fresh.size();
+    for (qsizetype r = 0; r < imported.size(); ++r)
+        if (isNew[size_t(r)])
+            characters += imported.partA(r).size() + imported.partB(r).size();
+    table.reserve(table.size() + added, table.characters() + characters);
+    for (qsizetype r = 0; r < imported.size(); ++r)
+        if (isNew[size_t(r)])
+            table.append(imported.partA(r), imported.partB(r));
+    return added;
 }

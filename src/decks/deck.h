@@ -95,3 +95,5 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
 // Adds to `table` the pairs of `imported` it does not hold yet, each once;
 // with `replace`, the table is first emptied. Returns how many were added.
 qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool replace);
+// How many pairs mergePairs would add to `table` (without `replace`).
+qsizetype countNewPairs(const PhraseTable& table, const PhraseTable& imported);

@@ -99,13 +99,15 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
     layout->addLayout(how);
     connect(m_replace, &QRadioButton::toggled, this, &ImportDialog::refresh);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    // In the dialog before a button is made its default, which the dialog
+    // then keeps as it whatever control has the focus.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
     m_import = buttons->addButton(tr("&Import"), QDialogButtonBox::AcceptRole);
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setDefault(true);
     // Return imports even while Cancel has the focus; Space still cancels there.
     buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
-    layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -156,7 +158,9 @@ void ImportDialog::showFieldNames() {
     for (qsizetype t = 0; t < m_rows.size(); ++t) {
         const NoteType& type = m_deck.types.at(t);
         const TypeRow& row = m_rows.at(t);
-        row.include->setText(tr("%1 (%2 notes)").arg(type.name, count(type.noteCount())));
+        const qsizetype notes = type.noteCount();
+        row.include->setText(notes == 1 ? tr("%1 (1 note)").arg(type.name)
+                                        : tr("%1 (%2 notes)").arg(type.name, count(notes)));
         const QStringList names = type.shownFieldNames();
         for (QComboBox* box : {row.partA, row.partB}) {
             if (!box)
@@ -188,8 +192,7 @@ void ImportDialog::readChoices() {
 void ImportDialog::refresh() {
     readChoices();
     m_pairs = pairsOf(m_deck, m_choices);
-    PhraseTable merged = replacesTable() ? PhraseTable() : m_table;
-    m_newPairs = mergePairs(merged, m_pairs.pairs, false);
+    m_newPairs = countNewPairs(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
 
     QString text = m_pairs.pairs.isEmpty() ? tr("These choices give no pairs.")
                    : replacesTable()
@@ -198,9 +201,12 @@ void ImportDialog::refresh() {
                        : tr("%1 pairs, %2 of them new to the table.")
                              .arg(count(m_pairs.pairs.size()), count(m_newPairs));
     if (m_pairs.emptyNotes > 0)
-        text += u' ' + tr("%1 notes are left out: a part of theirs is empty (pictures and sounds are not "
-                          "imported).")
-                           .arg(count(m_pairs.emptyNotes));
+        text += u' ' + (m_pairs.emptyNotes == 1
+                            ? tr("1 note is left out: a part of it is empty (pictures and sounds are not "
+                                 "imported).")
+                            : tr("%1 notes are left out: a part of theirs is empty (pictures and sounds are "
+                                 "not imported).")
+                                  .arg(count(m_pairs.emptyNotes)));
     if (m_pairs.cutParts > 0)
         text += u' ' + tr("%1 parts longer than %2 characters are cut.")
                            .arg(count(m_pairs.cutParts), count(PhraseFile::kMaxPartLength));
