@@ -60,7 +60,8 @@ bool breaksALine(QChar c) {
 // A part as the table keeps it: trimmed, without TABs or line breaks, cut to
 // the longest a part may be (counted in cutParts). Most parts need none of
 // that and are passed on as they are; the others are copied into `scratch`.
-QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts) {
+QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts, bool& copied) {
+    copied = false;
     QStringView part = text.trimmed();
     if (part.size() > PhraseFile::kMaxPartLength) {
         part.truncate(PhraseFile::kMaxPartLength);
@@ -69,6 +70,7 @@ QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts) {
     if (std::none_of(part.begin(), part.end(), breaksALine))
         return part;
     // One space for each line break, CR LF included, and for each TAB.
+    copied = true;
     scratch.clear();
     for (qsizetype i = 0; i < part.size(); ++i) {
         if (part.at(i) == u'\r' && i + 1 < part.size() && part.at(i + 1) == u'\n')
@@ -82,40 +84,72 @@ QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts) {
 
 DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype atMost) {
     DeckPairs out;
-    const auto full = [&] { return atMost >= 0 && out.pairs.size() >= atMost; };
+    QList<FieldChoice> chosen;
+    for (qsizetype t = 0; t < deck.types.size(); ++t) {
+        const NoteType& type = deck.types.at(t);
+        FieldChoice choice = t < choices.size() ? choices.at(t) : defaultChoice(type);
+        const int fields = type.notes.fieldCount();
+        const bool cloze = type.clozeField >= 0;
+        if (choice.partA < 0 || choice.partA >= fields || (!cloze && (choice.partB < 0 || choice.partB >= fields)))
+            choice.include = false;
+        chosen.append(choice);
+    }
+    // The pairs' text is that of the first kind of note whose fields make
+    // pairs, as the reader left it: most parts already lie in it and are not
+    // copied. Whatever else (a part that had to change, a cloze prompt, the
+    // parts of other kinds) is copied after it.
+    QString text;
+    for (qsizetype t = 0; t < deck.types.size() && text.isEmpty(); ++t) {
+        if (chosen.at(t).include && deck.types.at(t).clozeField < 0)
+            text = deck.types.at(t).notes.text(); // shared, not copied
+    }
+    const QChar* const shared = text.constData();
+    const qsizetype sharedSize = text.size();
+    QString copies;
+    QList<PhraseTable::Entry> rows;
+    qsizetype used = 0;
+    const auto place = [&](QStringView part, bool inShared, qsizetype& at, qsizetype& length) {
+        length = part.size();
+        used += length;
+        if (inShared) {
+            at = part.data() - shared;
+            return;
+        }
+        at = sharedSize + copies.size();
+        copies.append(part);
+    };
     QString scratchA;
     QString scratchB;
-    const auto add = [&](QStringView a, QStringView b) {
-        const QStringView partA = tablePart(a, scratchA, out.cutParts);
-        const QStringView partB = tablePart(b, scratchB, out.cutParts);
+    const auto full = [&] { return atMost >= 0 && rows.size() >= atMost; };
+    const auto add = [&](QStringView a, QStringView b, bool inShared) {
+        bool copiedA = false;
+        bool copiedB = false;
+        const QStringView partA = tablePart(a, scratchA, out.cutParts, copiedA);
+        const QStringView partB = tablePart(b, scratchB, out.cutParts, copiedB);
         if (partA.isEmpty() || partB.isEmpty()) {
             ++out.emptyNotes;
             return;
         }
-        out.pairs.append(partA, partB);
+        PhraseTable::Entry e;
+        place(partA, inShared && !copiedA, e.a, e.aLength);
+        place(partB, inShared && !copiedB, e.b, e.bLength);
+        rows.append(e);
     };
-    // Room for every note's pair at once: a table grown a pair at a time
-    // copies its text over and over.
-    qsizetype rows = 0;
-    qsizetype characters = 0;
-    for (const NoteType& type : deck.types) {
-        rows += type.notes.size();
-        characters += type.notes.characters();
+    if (atMost < 0) {
+        qsizetype notes = 0;
+        for (const NoteType& type : deck.types)
+            notes += type.notes.size();
+        rows.reserve(notes);
     }
-    if (atMost < 0)
-        out.pairs.reserve(rows, characters);
     for (qsizetype t = 0; t < deck.types.size() && !full(); ++t) {
         const NoteType& type = deck.types.at(t);
-        const FieldChoice choice = t < choices.size() ? choices.at(t) : defaultChoice(type);
-        const int fields = type.notes.fieldCount();
-        if (!choice.include || choice.partA < 0 || choice.partA >= fields)
+        const FieldChoice& choice = chosen.at(t);
+        if (!choice.include)
             continue;
-        const bool cloze = type.clozeField >= 0;
-        if (!cloze && (choice.partB < 0 || choice.partB >= fields))
-            continue;
+        const bool inShared = !text.isEmpty() && type.notes.text().constData() == shared;
         for (qsizetype n = type.firstNote(); n < type.notes.size() && !full(); ++n) {
-            if (!cloze) {
-                add(type.notes.field(n, choice.partA), type.notes.field(n, choice.partB));
+            if (type.clozeField < 0) {
+                add(type.notes.field(n, choice.partA), type.notes.field(n, choice.partB), inShared);
                 continue;
             }
             const QList<ClozePair> clozes = clozePairs(type.notes.field(n, choice.partA));
@@ -124,9 +158,21 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
             for (const ClozePair& c : clozes) {
                 if (full())
                     break;
-                add(c.prompt, c.answer);
+                add(c.prompt, c.answer, false);
             }
         }
+    }
+    if (!copies.isEmpty())
+        text.append(copies); // the one copy of the shared text, if any
+    out.pairs = PhraseTable::fromText(std::move(text), std::move(rows));
+    // A text mostly of other fields (examples, a column left out) is not
+    // kept for the pairs' sake: they get a text of their own.
+    if (out.pairs.characters() > 2 * used) {
+        PhraseTable own;
+        own.reserve(out.pairs.size(), used);
+        for (qsizetype r = 0; r < out.pairs.size(); ++r)
+            own.append(out.pairs.partA(r), out.pairs.partB(r));
+        out.pairs = std::move(own);
     }
     return out;
 }

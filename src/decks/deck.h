@@ -25,7 +25,9 @@ public:
     void endRow();
 
     void reserve(qsizetype rows, qsizetype characters);
-    // The characters of all the fields.
+
+    // The fields' text, one after the other, row after row.
+    const QString& text() const { return m_text; }
     qsizetype characters() const { return m_text.size(); }
 
 private:
