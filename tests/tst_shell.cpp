@@ -37,6 +37,8 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QDialog>
 #include <QTest>
 #include <QTextDocument>
 #include <QTableView>
@@ -186,6 +188,7 @@ private slots:
     void frontmostWindowHandlesPrintHelpFirst();
     void printHelpFromAnywhere();
     void flashTextShowDuringARun();
+    void fileImportImportsIntoThePhraseTable();
     void eachWindowExistsOnce_data();
     void eachWindowExistsOnce();
     void editItemsActOnTheFocusedText();
@@ -909,6 +912,30 @@ void TestShell::flashTextShowDuringARun() {
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesShow")));
     QVERIFY(m_app->existingPhraseEditor() && m_app->existingPhraseEditor()->isVisible());
     QCOMPARE(m_app->existingPhraseEditor()->rowCount(), 193);
+}
+
+// File > Import... from any window: the phrase table's window comes up and
+// asks for the file; the deck's pairs join its table.
+void TestShell::fileImportImportsIntoThePhraseTable() {
+    startApp();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capitals.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Atlantis,Poseidonia\n");
+    file.close();
+    m_os->fakeDialogs.openAnswers = {path};
+    QVERIFY(m_app->runCommand(QStringLiteral("FileImport")));
+    PhraseEditor* editor = m_app->existingPhraseEditor();
+    QVERIFY(editor && editor->isVisible());
+    QVERIFY(m_os->fakeDialogs.log.contains(QStringLiteral("open: Choose a Deck to Import | ") +
+                                           m_os->folders().documentsFolder()));
+    QVERIFY(QTest::qWaitFor([editor] { return !editor->importing(); }, 10000));
+    auto* dialog = editor->findChild<QDialog*>(QStringLiteral("importDialog"));
+    QVERIFY(dialog);
+    dialog->accept();
+    QCOMPARE(editor->rowCount(), 194);
+    QVERIFY(editor->table().toList().contains(Phrase{"Atlantis", "Poseidonia"}));
 }
 
 void TestShell::eachWindowExistsOnce_data() {
