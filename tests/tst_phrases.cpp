@@ -1058,6 +1058,7 @@ void TestPhrases::importCancelledLeavesTableAndStore() {
     e->importFile(path);
     ImportDialog* dialog = importDialog(e);
     QVERIFY(dialog);
+    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), QStringLiteral("1 pair, new to the table."));
     dialog->reject();
     QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
     QVERIFY(e->close());

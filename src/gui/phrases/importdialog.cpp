@@ -194,12 +194,18 @@ void ImportDialog::refresh() {
     m_pairs = pairsOf(m_deck, m_choices);
     m_newPairs = countNewPairs(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
 
-    QString text = m_pairs.pairs.isEmpty() ? tr("These choices give no pairs.")
-                   : replacesTable()
-                       ? tr("%1 pairs, %2 of them different: they will replace the table.")
-                             .arg(count(m_pairs.pairs.size()), count(m_newPairs))
-                       : tr("%1 pairs, %2 of them new to the table.")
-                             .arg(count(m_pairs.pairs.size()), count(m_newPairs));
+    const qsizetype pairs = m_pairs.pairs.size();
+    QString text;
+    if (pairs == 0)
+        text = tr("These choices give no pairs.");
+    else if (pairs == 1)
+        text = replacesTable() ? tr("1 pair: it will replace the table.")
+               : m_newPairs == 1 ? tr("1 pair, new to the table.")
+                                 : tr("1 pair, already in the table.");
+    else
+        text = (replacesTable() ? tr("%1 pairs, %2 of them different: they will replace the table.")
+                                : tr("%1 pairs, %2 of them new to the table."))
+                   .arg(count(pairs), count(m_newPairs));
     if (m_pairs.emptyNotes > 0)
         text += u' ' + (m_pairs.emptyNotes == 1
                             ? tr("1 note is left out: a part of it is empty (pictures and sounds are not "
