@@ -569,7 +569,7 @@ void TstDecktext::readDeckByContent_data() {
     QTest::newRow("export") << "words.txt" << QByteArray("#separator:tab\n#html:false\nHaus\tHouse\n")
                             << QStringList{"Flashcard text export (TAB-separated)", "Notes (Column 1|Column 2)",
                                            "Haus|House"};
-    QTest::newRow("binary") << "tool" << QByteArray("\x7f" "ELF\x02\x01\0\0\0\0", 12)
+    QTest::newRow("binary") << "tool" << QByteArray("\x7f" "ELF\x02\x01\0\0\0\0", 10)
                             << QStringList{"", "error: The file is neither a flashcard package nor text. Glimmora "
                                                "imports flashcard packages (.apkg), CSV files and text files."};
     QTest::newRow("folder") << "" << QByteArray() << QStringList{"", "error: It is a folder, not a file."};

@@ -1069,7 +1069,7 @@ void TestPhrases::importThatFailsTellsAndKeepsTable_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason"); // words the message holds
-    QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7f" "ELF\0\0", 12) << "tool.bin"
+    QTest::newRow("binary") << QByteArray("\x01\x02\0\0\x7f" "ELF\0\0", 10) << "tool.bin"
                             << "neither a flashcard package nor text";
     QTest::newRow("package that is no zip") << QByteArray("just text") << "deck.apkg" << "not a zip";
     QTest::newRow("package without notes")
