@@ -65,7 +65,8 @@ Deck wordsAndClozes() {
                                {{"Haus", "house", "Das Haus ist alt."},
                                 {"Baum", "", "picture only"},
                                 {"  Tür\t", "door\r\nway\tin", "x"},
-                                {QString(1200, u'a'), "long", "y"}}));
+                                {QString(1200, u'a'), "long", "y"},
+                                {QString(999, u'b') + QStringLiteral("😀") + u'c', "emoji at the cut", "z"}}));
     deck.types.append(noteType(QStringLiteral("Cloze"), {"Text", "Extra"},
                                {{"{{c1::Paris}} is in {{c2::France}}", "e"}, {"no deletion", "e"}}, 0));
     return deck;
@@ -488,13 +489,14 @@ void TstDecktext::pairsUnderChoices_data() {
     // longest a part may be; a note with an empty part is left out.
     QTest::newRow("usual choices")
         << QList<FieldChoice>{} << qsizetype(-1)
-        << QStringList{"Haus|house", "Tür|door way in", longPart + "|long", "[...] is in France|Paris",
-                       "Paris is in [...]|France"}
-        << qsizetype(2) << qsizetype(1);
+        << QStringList{"Haus|house", "Tür|door way in", longPart + "|long", QString(999, u'b') + "|emoji at the cut",
+                       "[...] is in France|Paris", "Paris is in [...]|France"}
+        << qsizetype(2) << qsizetype(2);
     QTest::newRow("example to word, no clozes")
         << QList<FieldChoice>{{true, 2, 0}, {false, 0, 0}} << qsizetype(-1)
-        << QStringList{"Das Haus ist alt.|Haus", "picture only|Baum", "x|Tür", "y|" + longPart}
-        << qsizetype(0) << qsizetype(1);
+        << QStringList{"Das Haus ist alt.|Haus", "picture only|Baum", "x|Tür", "y|" + longPart,
+                       "z|" + QString(999, u'b')}
+        << qsizetype(0) << qsizetype(2);
     QTest::newRow("clozes only") << QList<FieldChoice>{{false, 0, 1}, {true, 0, 0}} << qsizetype(-1)
                                  << QStringList{"[...] is in France|Paris", "Paris is in [...]|France"}
                                  << qsizetype(1) << qsizetype(0);

@@ -64,7 +64,9 @@ QStringView tablePart(QStringView text, QString& scratch, qsizetype& cutParts, b
     copied = false;
     QStringView part = text.trimmed();
     if (part.size() > PhraseFile::kMaxPartLength) {
-        part.truncate(PhraseFile::kMaxPartLength);
+        // Never inside a character outside the Basic Multilingual Plane.
+        const bool split = part.at(PhraseFile::kMaxPartLength - 1).isHighSurrogate();
+        part.truncate(PhraseFile::kMaxPartLength - (split ? 1 : 0));
         ++cutParts;
     }
     if (std::none_of(part.begin(), part.end(), breaksALine))
