@@ -1,9 +1,9 @@
 #include "gui/phrases/phraseeditor.h"
 
 #include "core/builtinphrases.h"
+#include "decks/deckreader.h"
 #include "gui/common/controls.h"
 #include "gui/common/phrasemessages.h"
-#include "decks/deckreader.h"
 #include "gui/phrases/importdialog.h"
 #include "gui/phrases/phrasetablemodel.h"
 #include "gui/phrases/phraseview.h"
@@ -12,13 +12,13 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QThread>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
