@@ -2,13 +2,14 @@
 // prints what it measured as NAME=VALUE pairs on one line of standard output.
 //
 //   import_bench package FILE        readDeck of a flashcard package, then the pairs under
-//                                    the usual choices and their merge into an empty table:
-//                                    what the "Import Phrases" preview shows
+//                                    the usual choices and how many are different: what the
+//                                    "Import Phrases" preview shows
 //   import_bench generate-csv DIR N  N made-up pairs (the texts of phrase_bench), the same every
 //                                    time, as DIR/pairs.csv (comma-separated; a tenth of the
 //                                    fields quoted, holding a comma or a doubled quote) and as
 //                                    DIR/pairs.txt, the same pairs as a phrase file
 //   import_bench csv FILE            readDeck of the CSV file, its pairs, and the table they make
+//                                    (duplicates left out)
 //   import_bench load FILE           Load File's reading of a phrase file
 //
 // Times are wall-clock milliseconds (ms); memory is in kB: rss_kb before the
@@ -40,9 +41,10 @@ int fail(const QString& reason) {
     return 1;
 }
 
-// What the preview computes: the deck, its pairs under the usual choices,
-// and how many of them are different.
-int importDeck(const QString& path) {
+// readDeck, then the pairs under the usual choices, then their duplicates:
+// counted as the "Import Phrases" preview counts them, or left out as the
+// import into an (empty) table leaves them out.
+int timeImport(const QString& path, bool intoTable) {
     const long long rss = procStatusKb("VmRSS");
     QElapsedTimer clock;
     clock.start();
@@ -50,17 +52,20 @@ int importDeck(const QString& path) {
     const qint64 readNs = clock.nsecsElapsed();
     if (!deck.ok())
         return fail(deck.error);
-    qsizetype notes = 0;
-    for (const NoteType& type : deck.types)
-        notes += type.noteCount();
     const DeckPairs pairs = pairsOf(deck, {});
     const qint64 pairsNs = clock.nsecsElapsed();
     PhraseTable table;
-    const qsizetype added = mergePairs(table, pairs.pairs, false);
+    const qsizetype different =
+        intoTable ? mergePairs(table, pairs.pairs, true) : countNewPairs(table, pairs.pairs);
     const qint64 allNs = clock.nsecsElapsed();
-    std::printf("ms=%.1f read_ms=%.1f pairs_ms=%.1f merge_ms=%.1f notes=%lld pairs=%lld different=%lld rss_kb=%lld hwm_kb=%lld\n", ms(allNs),
-                ms(readNs), ms(pairsNs - readNs), ms(allNs - pairsNs), static_cast<long long>(notes), static_cast<long long>(pairs.pairs.size()),
-                static_cast<long long>(added), rss, procStatusKb("VmHWM"));
+    qsizetype notes = 0;
+    for (const NoteType& type : deck.types)
+        notes += type.noteCount();
+    std::printf("ms=%.1f read_ms=%.1f pairs_ms=%.1f merge_ms=%.1f notes=%lld pairs=%lld rows=%lld rss_kb=%lld "
+                "hwm_kb=%lld\n",
+                ms(allNs), ms(readNs), ms(pairsNs - readNs), ms(allNs - pairsNs), static_cast<long long>(notes),
+                static_cast<long long>(pairs.pairs.size()), static_cast<long long>(different), rss,
+                procStatusKb("VmHWM"));
     return 0;
 }
 
@@ -111,23 +116,6 @@ int generateCsv(const QString& dir, qsizetype rows) {
     return 0;
 }
 
-int importCsv(const QString& path) {
-    QElapsedTimer clock;
-    clock.start();
-    const Deck deck = readDeck(path);
-    const qint64 readNs = clock.nsecsElapsed();
-    if (!deck.ok())
-        return fail(deck.error);
-    const DeckPairs pairs = pairsOf(deck, {});
-    const qint64 pairsNs = clock.nsecsElapsed();
-    PhraseTable table;
-    mergePairs(table, pairs.pairs, true);
-    const qint64 ns = clock.nsecsElapsed();
-    std::printf("ms=%.1f read_ms=%.1f pairs_ms=%.1f merge_ms=%.1f rows=%lld hwm_kb=%lld\n", ms(ns), ms(readNs),
-                ms(pairsNs - readNs), ms(ns - pairsNs), static_cast<long long>(table.size()), procStatusKb("VmHWM"));
-    return 0;
-}
-
 int loadFile(const QString& path) {
     QElapsedTimer clock;
     clock.start();
@@ -154,11 +142,11 @@ int main(int argc, char** argv) {
         return usage();
     const QString mode = args.at(1);
     if (mode == QLatin1String("package") && args.size() == 3)
-        return importDeck(args.at(2));
+        return timeImport(args.at(2), false);
     if (mode == QLatin1String("generate-csv") && args.size() == 4)
         return generateCsv(args.at(2), args.at(3).toLongLong());
     if (mode == QLatin1String("csv") && args.size() == 3)
-        return importCsv(args.at(2));
+        return timeImport(args.at(2), true);
     if (mode == QLatin1String("load") && args.size() == 3)
         return loadFile(args.at(2));
     return usage();

@@ -574,6 +574,9 @@ void TstDecktext::readDeckByContent_data() {
     QTest::newRow("binary") << "tool" << QByteArray("\x7f" "ELF\x02\x01\0\0\0\0", 10)
                             << QStringList{"", "error: The file is neither a flashcard package nor text. Glimmora "
                                                "imports flashcard packages (.apkg), CSV files and text files."};
+    QTest::newRow("phrase file that is not text")
+        << "words.txt" << QByteArray("a\tb\n") + QByteArray(16, '\x01')
+        << QStringList{"", "error: It is not a text file: 16 of its 20 characters are not UTF-8 text."};
     QTest::newRow("folder") << "" << QByteArray() << QStringList{"", "error: It is a folder, not a file."};
 }
 

@@ -140,12 +140,32 @@ QString notTextReason(QStringView text) {
 
 } // namespace
 
-PhraseTable parse(QByteArrayView data) {
+namespace {
+
+// The bytes as text, by the rules of phrase files (byte-order marks, UTF-16).
+QString decodeAll(QByteArrayView data) {
     FileDecoder decoder(data.first(std::min<qsizetype>(data.size(), 2)));
     QString text(data.size() + 4, Qt::Uninitialized);
     QChar* at = decoder.finish(decoder.appendToBuffer(text.data(), data));
     text.truncate(at - text.constData());
-    return rowsOf(std::move(text), nullptr);
+    return text;
+}
+
+} // namespace
+
+PhraseTable parse(QByteArrayView data) {
+    return rowsOf(decodeAll(data), nullptr);
+}
+
+bool parseText(QByteArrayView bytes, PhraseTable& rows, QString* error) {
+    QString text = decodeAll(bytes);
+    if (const QString notText = notTextReason(text); !notText.isEmpty()) {
+        if (error)
+            *error = notText;
+        return false;
+    }
+    rows = rowsOf(std::move(text), nullptr);
+    return true;
 }
 
 bool holdsMoreThanTable(QByteArrayView data) {

@@ -30,6 +30,10 @@ PhraseTable parse(QByteArrayView bytes);
 // The rows as a file: each line Part A, TAB, Part B, LF; no byte-order mark.
 QByteArray serialize(const PhraseTable& rows);
 
+// parse(), refusing bytes that are plainly not text as read() refuses a
+// file: false with the reason in *error, rows then left as they were.
+bool parseText(QByteArrayView bytes, PhraseTable& rows, QString* error);
+
 // Reads a phrase file as parse() does. A file that is plainly not text (it
 // holds NUL characters, or more than kMaxNonTextPercent of it is not text)
 // is refused. On failure returns false with the reason in *error; rows is

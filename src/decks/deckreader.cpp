@@ -20,11 +20,11 @@ Deck failed(const QString& error) {
     return deck;
 }
 
-// A phrase file as Load File reads it, as a deck of one type.
-Deck readPhraseFile(const QString& path) {
+// A phrase file's bytes read as Load File reads them, as a deck of one type.
+Deck readPhraseFile(QByteArrayView bytes) {
     PhraseTable rows;
     QString error;
-    if (!PhraseFile::read(path, rows, &error))
+    if (!PhraseFile::parseText(bytes, rows, &error))
         return failed(error);
     Deck deck;
     deck.format = tr("Text, TAB-separated");
@@ -45,6 +45,10 @@ Deck readPhraseFile(const QString& path) {
 QByteArrayView firstLine(QByteArrayView bytes) {
     const qsizetype end = bytes.indexOf('\n');
     return end < 0 ? bytes : bytes.first(end);
+}
+
+bool startsAsUtf16(QByteArrayView bytes) {
+    return bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
 }
 
 } // namespace
@@ -69,15 +73,14 @@ Deck readDeck(const QString& path) {
     if (FlashcardPackage::looksLikeZip(bytes) || suffix == QLatin1String("apkg") ||
         suffix == QLatin1String("colpkg"))
         return FlashcardPackage::read(bytes);
-    if (bytes.contains('\0') && !bytes.startsWith("\xff\xfe") && !bytes.startsWith("\xfe\xff"))
+    if (bytes.contains('\0') && !startsAsUtf16(bytes))
         return failed(tr("The file is neither a flashcard package nor text. Glimmora imports flashcard "
                          "packages (.apkg), CSV files and text files."));
     if (DelimitedText::isFlashcardExport(bytes))
         return DelimitedText::readFlashcardExport(bytes);
     // A phrase file (also one in UTF-16) keeps its TAB-separated rows as
     // Load File reads them; any other text is read as CSV.
-    if (suffix != QLatin1String("csv") &&
-        (firstLine(bytes).contains('\t') || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")))
-        return readPhraseFile(path);
+    if (suffix != QLatin1String("csv") && (firstLine(bytes).contains('\t') || startsAsUtf16(bytes)))
+        return readPhraseFile(bytes);
     return DelimitedText::readCsv(bytes);
 }

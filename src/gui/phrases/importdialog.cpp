@@ -192,7 +192,7 @@ void ImportDialog::readChoices() {
 void ImportDialog::refresh() {
     readChoices();
     m_pairs = pairsOf(m_deck, m_choices);
-    m_newPairs = countNewPairs(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
+    const qsizetype newPairs = countNewPairs(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
 
     const qsizetype pairs = m_pairs.pairs.size();
     QString text;
@@ -200,12 +200,12 @@ void ImportDialog::refresh() {
         text = tr("These choices give no pairs.");
     else if (pairs == 1)
         text = replacesTable() ? tr("1 pair: it will replace the table.")
-               : m_newPairs == 1 ? tr("1 pair, new to the table.")
+               : newPairs == 1 ? tr("1 pair, new to the table.")
                                  : tr("1 pair, already in the table.");
     else
         text = (replacesTable() ? tr("%1 pairs, %2 of them different: they will replace the table.")
                                 : tr("%1 pairs, %2 of them new to the table."))
-                   .arg(count(pairs), count(m_newPairs));
+                   .arg(count(pairs), count(newPairs));
     if (m_pairs.emptyNotes > 0)
         text += u' ' + (m_pairs.emptyNotes == 1
                             ? tr("1 note is left out: a part of it is empty (pictures and sounds are not "
@@ -217,7 +217,7 @@ void ImportDialog::refresh() {
         text += u' ' + tr("%1 parts longer than %2 characters are cut.")
                            .arg(count(m_pairs.cutParts), count(PhraseFile::kMaxPartLength));
     m_summary->setText(text);
-    m_import->setEnabled(m_newPairs > 0 || (replacesTable() && !m_pairs.pairs.isEmpty()));
+    m_import->setEnabled(newPairs > 0 || (replacesTable() && !m_pairs.pairs.isEmpty()));
 
     const qsizetype shown = qMin<qsizetype>(kPreviewRows, m_pairs.pairs.size());
     m_preview->setRowCount(int(shown));

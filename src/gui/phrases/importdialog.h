@@ -27,16 +27,8 @@ public:
     // editor holds it.
     ImportDialog(const QString& fileName, Deck deck, const PhraseTable& table, QWidget* parent = nullptr);
 
-    // The pairs of the deck under the current choices, duplicates kept.
-    const DeckPairs& pairs() const { return m_pairs; }
-    // How many of them the table does not hold yet (each counted once).
-    qsizetype newPairs() const { return m_newPairs; }
-    bool replacesTable() const;
-
     // `table` with the pairs added, or replaced by them, as chosen.
     PhraseTable importedInto(const PhraseTable& table) const;
-
-    QList<FieldChoice> choices() const { return m_choices; }
 
 private:
     struct TypeRow {
@@ -48,13 +40,13 @@ private:
     void readChoices();
     void showFieldNames();
     void refresh();
+    bool replacesTable() const;
 
     Deck m_deck;
     const PhraseTable& m_table;
     QList<FieldChoice> m_choices;
     QList<TypeRow> m_rows;
-    DeckPairs m_pairs;
-    qsizetype m_newPairs = 0;
+    DeckPairs m_pairs;       // under the current choices, duplicates kept
     QLabel* m_summary = nullptr;
     QCheckBox* m_header = nullptr;
     QTableWidget* m_preview = nullptr;
