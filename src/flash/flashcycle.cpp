@@ -79,6 +79,10 @@ void FlashCycle::holdFlashes() {
     m_nextPhrase->setMode(Mode::Off);
 }
 
+void FlashCycle::setQuiet(bool quiet) {
+    m_quiet = quiet;
+}
+
 std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
     m_stepRow += 1;
     if (m_stepRow > m_lastRow || (!table.isEmpty() && m_stepRow >= table.size())) {

@@ -68,6 +68,12 @@ public:
     void resume(const PhraseTable& shown);
     // No further phrase for now, whatever the state; the phrase under way ends as it would.
     void holdFlashes();
+    // Quiet (while the active window is full screen): the band is cleared at
+    // once and no phrase is shown, but the run keeps its state and its
+    // timeline; when quiet ends it goes on, on time, with the phrase that
+    // would have come next.
+    void setQuiet(bool quiet);
+    bool quiet() const { return m_quiet; }
 
 signals:
     void showText(const QString& text);
@@ -121,4 +127,5 @@ private:
     bool m_restLearned = false;
     RowWeights m_weights; // of the run's list, from m_book
     bool m_restingAll = false;
+    bool m_quiet = false;
 };

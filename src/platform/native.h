@@ -4,6 +4,7 @@
 
 namespace platform {
 
+class FullScreenWatch;
 class GlobalShortcuts;
 class KeyState;
 
@@ -12,5 +13,7 @@ std::unique_ptr<KeyState> createNativeKeyState();
 bool nativeTranslucentWindows();
 // Implemented once per operating system (globalshortcuts_*.cpp, chosen by CMake).
 std::unique_ptr<GlobalShortcuts> createGlobalShortcuts();
+// Implemented once per desktop (fullscreenwatch_*.cpp, chosen by CMake).
+std::unique_ptr<FullScreenWatch> createFullScreenWatch();
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/qtservices.h"
 
 #include "platform/native.h"
+#ifdef GLIMMORA_DESKTOP_PORTAL
+#include "platform/portalshortcuts.h"
+#endif
 #include "platform/qttimer.h"
+#include "platform/sessionautostart.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -236,6 +240,34 @@ QtServices::~QtServices() = default;
 
 Timer* QtServices::createTimer(QObject* parent) {
     return new QtTimer(parent);
+}
+
+FullScreenWatch& QtServices::fullScreenWatch() {
+    if (!m_fullScreenWatch)
+        m_fullScreenWatch = createFullScreenWatch();
+    return *m_fullScreenWatch;
+}
+
+Autostart& QtServices::autostart() {
+    if (!m_autostart)
+        m_autostart = std::make_unique<SessionAutostart>(
+            QCoreApplication::applicationFilePath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return *m_autostart;
+}
+
+DesktopShortcuts* QtServices::desktopShortcuts() {
+#ifdef GLIMMORA_DESKTOP_PORTAL
+    // Only where the program cannot take keys itself: a Wayland session,
+    // whose desktop offers the portal's shortcuts.
+    if (!m_desktopShortcutsAsked) {
+        m_desktopShortcutsAsked = true;
+        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        if (wayland && PortalShortcuts::available(QDBusConnection::sessionBus()))
+            m_desktopShortcuts = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
+    }
+#endif
+    return m_desktopShortcuts.get();
 }
 
 } // namespace platform

@@ -49,6 +49,9 @@ public:
     Screen& screen() override { return m_screen; }
     Folders& folders() override { return m_folders; }
     GlobalShortcuts& globalShortcuts() override { return *m_globalShortcuts; }
+    FullScreenWatch& fullScreenWatch() override;
+    Autostart& autostart() override;
+    DesktopShortcuts* desktopShortcuts() override;
 
 private:
     QtDialogs m_dialogs;
@@ -57,6 +60,10 @@ private:
     QtScreen m_screen;
     QtFolders m_folders;
     std::unique_ptr<GlobalShortcuts> m_globalShortcuts;
+    std::unique_ptr<FullScreenWatch> m_fullScreenWatch;
+    std::unique_ptr<Autostart> m_autostart;
+    std::unique_ptr<DesktopShortcuts> m_desktopShortcuts;
+    bool m_desktopShortcutsAsked = false;
 };
 
 } // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/autostart.h"
 #include "platform/desktop.h"
+#include "platform/desktopshortcuts.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/fullscreenwatch.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keystate.h"
 #include "platform/screen.h"
@@ -26,6 +29,14 @@ public:
     virtual Screen& screen() = 0;
     virtual Folders& folders() = 0;
     virtual GlobalShortcuts& globalShortcuts() = 0;
+    // Made at the first call, so that a program that never asks opens no
+    // second connection to the display.
+    virtual FullScreenWatch& fullScreenWatch() = 0;
+    virtual Autostart& autostart() = 0;
+    // The desktop's own shortcuts, where the desktop keeps them for the
+    // programs (a Wayland session with the desktop portal's GlobalShortcuts);
+    // null elsewhere, where the program takes its keys itself.
+    virtual DesktopShortcuts* desktopShortcuts() = 0;
 };
 
 } // namespace platform

@@ -56,6 +56,7 @@ const QList<MenuEntry>& mainMenuBar() {
         {0, "FlashTextMenu", "Flash Text", nullptr},
         {1, "PhrasesShow", "Show", nullptr},
         {1, "PhrasesProgress", "Progress", nullptr},
+        {1, "PhrasesDesktop", "Desktop...", nullptr},
         {0, "CheckforUpdateMenu", "Check for Update", nullptr, Kind::ApplicationMenu},
         {1, "CheckforUpdateCheckNow", "Check Now", nullptr},
         {0, "HelpMenu", "Glimmora Help", nullptr},

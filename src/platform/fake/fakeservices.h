@@ -105,6 +105,56 @@ private:
     QList<QKeySequence> m_given; // the list last given to take()
 };
 
+// Full screen when a test says so.
+class FakeFullScreenWatch final : public FullScreenWatch {
+public:
+    bool fullScreen() const override { return m_fullScreen; }
+    // As if the active window became full screen, or stopped being one.
+    void set(bool fullScreen) {
+        if (fullScreen == m_fullScreen)
+            return;
+        m_fullScreen = fullScreen;
+        emit fullScreenChanged(fullScreen);
+    }
+
+private:
+    bool m_fullScreen = false;
+};
+
+// Starts with the session when told to; a test can make it refuse.
+class FakeAutostart final : public Autostart {
+public:
+    bool enabled() override { return on; }
+    QString setEnabled(bool enable) override {
+        if (!refusal.isEmpty())
+            return refusal;
+        on = enable;
+        return {};
+    }
+    bool on = false;
+    QString refusal; // when not empty, setEnabled() fails with it
+};
+
+// The desktop's shortcuts, bound at once unless a test says otherwise.
+class FakeDesktopShortcuts final : public DesktopShortcuts {
+public:
+    void bind(const QList<Shortcut>& shortcuts) override {
+        asked.append(shortcuts);
+        if (!refusal.isEmpty()) {
+            emit failed(refusal);
+            return;
+        }
+        QStringList ids;
+        for (const Shortcut& shortcut : shortcuts)
+            ids << shortcut.id;
+        emit bound(ids);
+    }
+    // As if the user pressed the shortcut `id`.
+    void press(const QString& id) { emit activated(id); }
+    QList<QList<Shortcut>> asked; // every bind(), in order
+    QString refusal;
+};
+
 // All fakes together, with the manual clock for the timers.
 class FakeServices final : public Services {
 public:
@@ -118,6 +168,12 @@ public:
     Screen& screen() override { return fakeScreen; }
     Folders& folders() override { return fakeFolders; }
     GlobalShortcuts& globalShortcuts() override { return fakeGlobalShortcuts; }
+    FullScreenWatch& fullScreenWatch() override {
+        ++fullScreenWatchAsked;
+        return fakeFullScreenWatch;
+    }
+    Autostart& autostart() override { return fakeAutostart; }
+    DesktopShortcuts* desktopShortcuts() override { return portal ? &fakeDesktopShortcuts : nullptr; }
 
     ManualClock clock;
     // Folders of their own unless a test sets others: a test never touches
@@ -129,6 +185,11 @@ public:
     FakeScreen fakeScreen;
     FakeFolders fakeFolders;
     FakeGlobalShortcuts fakeGlobalShortcuts;
+    FakeFullScreenWatch fakeFullScreenWatch;
+    int fullScreenWatchAsked = 0;
+    FakeAutostart fakeAutostart;
+    FakeDesktopShortcuts fakeDesktopShortcuts;
+    bool portal = false; // whether the desktop keeps the shortcuts (a Wayland session with the portal)
 };
 
 } // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/desktopoptions.h"
+
+#include <QWidget>
+
+// "Desktop": how Glimmora fits into the desktop. Keep quiet while a window is
+// full screen, an icon in the system tray, start with the session. Each
+// change applies at once and is reported.
+class DesktopWindow final : public QWidget {
+    Q_OBJECT
+public:
+    DesktopWindow();
+
+    // Shows the options, and whether the program starts with the session.
+    void showOptions(const DesktopOptions& options, bool startsWithSession);
+    // Whether the desktop has a tray; without one the tray option says so.
+    void showTrayAvailable(bool available);
+    // A line about what went wrong (an autostart entry that could not be
+    // written); empty: none.
+    void showProblem(const QString& text);
+
+signals:
+    void optionsChanged(const DesktopOptions& options);
+    void startWithSessionChanged(bool on);
+};
