@@ -22,6 +22,10 @@ namespace platform {
 // a request, whose result comes later as the Response signal of that request:
 // the user may be looking at the desktop's dialog for a while. Nothing here
 // waits for the portal; only available() asks it, briefly.
+//
+// A bind() asked while the session is still being opened replaces the one
+// before it, which then gets no answer of its own. A portal that stops fails
+// what it had not answered; the next bind() opens a session with the next one.
 class PortalShortcuts final : public DesktopShortcuts {
     Q_OBJECT
 public:
