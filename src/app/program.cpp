@@ -54,6 +54,36 @@ void describeOptions(QCommandLineParser& parser) {
                                             QCoreApplication::translate("Program", command.description)));
 }
 
+// Whether `arguments` hold a long option ("--name") that is neither the
+// program's nor one of Qt's own (-platform, -style, ... which Qt takes in
+// either form): a mistake to say at once, display or not.
+bool hasUnknownLongOption(const QStringList& arguments, const QCommandLineParser& parser) {
+    static const QStringList qtOptions{
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qmljsdebugger"),      QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"),      QStringLiteral("reverse"),
+        QStringLiteral("session"),    QStringLiteral("style"),              QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"), QStringLiteral("display"),           QStringLiteral("geometry"),
+        QStringLiteral("title"),      QStringLiteral("name"),               QStringLiteral("visual"),
+        QStringLiteral("dialogs"),    QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("sync"),       QStringLiteral("fn"),                 QStringLiteral("font"),
+        QStringLiteral("bg"),         QStringLiteral("fg"),                 QStringLiteral("btn"),
+        QStringLiteral("background"), QStringLiteral("foreground"),         QStringLiteral("button"),
+        QStringLiteral("im"),         QStringLiteral("inputstyle"),         QStringLiteral("ncols"),
+        QStringLiteral("cmap")};
+    const QStringList unknown = parser.unknownOptionNames();
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")))
+            continue;
+        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+        if (unknown.contains(name) && !qtOptions.contains(name))
+            return true;
+    }
+    return false;
+}
+
 // The remote commands given, in the order given.
 QStringList remoteCommandsOf(const QCommandLineParser& parser) {
     QStringList commands;
@@ -146,7 +176,7 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
     describeOptions(firstLook);
     firstLook.parse(arguments);
     if (!remoteCommandsOf(firstLook).isEmpty() || firstLook.isSet(QStringLiteral("help")) ||
-        firstLook.isSet(QStringLiteral("version"))) {
+        firstLook.isSet(QStringLiteral("version")) || hasUnknownLongOption(arguments, firstLook)) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Glimmora"));
         QCoreApplication::setApplicationVersion(appVersion().longText);

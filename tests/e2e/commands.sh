@@ -78,10 +78,10 @@ wait_until 10 pause_reads 'Pause' || fail "the button reads '$OCR_TEXT' after --
 run_command 1 --continue
 [ "$ERR" = "The run is not paused." ] || fail "--continue during a run said: $ERR"
 
-# Graded: the progress file has it soon after.
+# Graded: the progress file has it soon after (the phrase Continue showed, Peru).
 run_command 0 --knew
 graded() {
-    grep -q $'^Norway\tOslo\t2\t' "$E2E_CONFIG/glimmora-progress.tsv" 2>/dev/null
+    grep -q $'^Peru\tLima\t2\t' "$E2E_CONFIG/glimmora-progress.tsv" 2>/dev/null
 }
 wait_until 10 graded || fail "--knew did not reach the progress file"
 
