@@ -9,8 +9,9 @@
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: fullscreen.sh path/to/glimmora}
 
-# Part A 2 s, Part B 1 s, a phrase every 6 s (the shortest period these allow).
-printf 'Norway\tOslo\nPeru\tLima\nChile\tSantiago\n' >"$E2E_CONFIG/glimmora4.txt"
+# Part A 2 s, Part B 1 s, a phrase every 6 s (the shortest period these allow);
+# the phrases in the order the run steps through them.
+printf 'Chile\tSantiago\nNorway\tOslo\nPeru\tLima\n' >"$E2E_CONFIG/glimmora4.txt"
 printf '#Window1Position 100,40\n#AOnscreenTime 2000\n#BOnScreenTime 1000\n#PeriodBetweenFlashes 6000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
     >"$E2E_CONFIG/glimmora3.txt"
 period=6000
@@ -82,15 +83,15 @@ done
 shot_quiet=$(screenshot fullscreen-2-quiet.png)
 is_full_screen "$other" && is_active "$other" || fail "the terminal is no longer full screen and active"
 
-# The terminal leaves full screen: the next tick of the period shows the next phrase, Peru.
+# The terminal leaves full screen: the next tick of the period shows the next phrase, Norway.
 full_screen remove "$other"
 t_loud=$(now_ms)
 wait_until $((period / 1000 + 5)) is_viewable "$band" || fail "no phrase came after full screen ended"
 t_back=$(now_ms)
 wait_for_ink 5 fullscreen-3-after.png "${band_area[@]}" || fail "the band shows no text after full screen"
 shot_after=$INK_SHOT
-reads "$shot_running" "${band_area[@]}" '^Norway$' || fail "the first phrase reads '$OCR_TEXT' (see $shot_running)"
-reads "$shot_after" "${band_area[@]}" '^Peru$' ||
+reads "$shot_running" "${band_area[@]}" '^Chile$' || fail "the first phrase reads '$OCR_TEXT' (see $shot_running)"
+reads "$shot_after" "${band_area[@]}" '^Norway$' ||
     fail "after full screen the band reads '$OCR_TEXT', not the phrase after the last one shown (see $shot_after)"
 # On time: on the run's own grid of ticks (seen as the first phrase was), at
 # the first tick after full screen ended.
@@ -112,6 +113,9 @@ wait_until 10 is_full_screen "$other" || fail "the window manager did not make t
 wait_until 10 is_unmapped "$band" || fail "the first phrase did not end"
 wait_until $((period / 1000 + 5)) is_viewable "$band" ||
     fail "with quietInFullScreen=false no phrase showed over the full-screen terminal"
+# The run shows the phrase (the band is mapped). Whether it is seen above
+# the full-screen window is the band's stacking: under openbox a focused
+# full-screen window is stacked above "always on top" windows.
 shot_off=$(screenshot fullscreen-4-option-off.png)
 echo "with the option off: $shot_off"
 full_screen remove "$other"
