@@ -82,12 +82,6 @@ for id in pause knew missed; do
         fail "the portal was not asked to bind '$id': $(grep '^BindShortcuts' "$E2E_TMP/portal.log")"
 done
 
-# A command reaches it.
-"$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
-table=$(wait_for_window "Flash Text Maintenance")
-timeout 20 import -window "$table" "$E2E_ARTIFACTS/wayland-table.png" 2>/dev/null || true
-xdotool key --window "$table" Escape 2>/dev/null || true
-
 # A run, through the keys sent to the windows: Setup (the default button),
 # Done, Start.
 xdotool key --window "$win" Return
@@ -96,13 +90,21 @@ xdotool key --window "$setup" Return
 wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
 "$BIN" --start 2>"$E2E_TMP/err" || fail "--start failed: $(cat "$E2E_TMP/err")"
 
-# The portal's "pause": the run is paused, so --continue applies.
+# A command reaches it.
+"$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
+table=$(wait_for_window "Flash Text Maintenance")
+timeout 20 import -window "$table" "$E2E_ARTIFACTS/wayland-table.png" 2>/dev/null || true
+
+# The portal's "pause" pauses the run: then, and only then, --continue
+# applies (refused, it changes nothing, so it can be asked again).
+"$BIN" --continue 2>/dev/null && fail "--continue applied before the portal's pause"
 echo "activate pause" >&"$portal_in"
-paused() {
-    "$BIN" --pause 2>&1 | grep -q 'already paused'
-}
-wait_until 10 paused || fail "the portal's pause did not pause the run"
-"$BIN" --continue 2>"$E2E_TMP/err" || fail "--continue after the portal's pause failed: $(cat "$E2E_TMP/err")"
+wait_until 10 "$BIN" --continue ||
+    fail "the portal's pause did not pause the run: $("$BIN" --continue 2>&1); the portal: $(cat "$E2E_TMP/portal.log")"
+# And again: it continues the paused run.
+"$BIN" --pause 2>"$E2E_TMP/err" || fail "--pause failed: $(cat "$E2E_TMP/err")"
+echo "activate pause" >&"$portal_in"
+wait_until 10 "$BIN" --pause || fail "the portal's second pause did not continue the run"
 
 "$BIN" --quit 2>"$E2E_TMP/err" || fail "--quit failed: $(cat "$E2E_TMP/err")"
 wait_for_exit 20 || fail "the program still runs after --quit"
