@@ -681,7 +681,8 @@ void TestPlatform::autostartOnAndOff() {
     // On again rewrites the entry, and nothing beside it is left behind.
     QCOMPARE(autostart.setEnabled(true), QString());
     QVERIFY(autostart.enabled());
-    QCOMPARE(QDir(QFileInfo(entry).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    QCOMPARE(QDir(QFileInfo(entry).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("glimmora.desktop")});
 
     QCOMPARE(autostart.setEnabled(false), QString());
@@ -720,7 +721,8 @@ void TestPlatform::autostartEntryIsValid() {
     const std::optional<QString> problems = validationProblems(entry);
     if (!problems)
         QSKIP(kNoValidator);
-    QVERIFY2(problems->isEmpty(), qPrintable(*problems + QLatin1Char('\n') + QString::fromUtf8(fileData(entry))));
+    QVERIFY2(problems->isEmpty(),
+             qPrintable(*problems + QLatin1Char('\n') + QString::fromUtf8(fileData(entry))));
 }
 
 void TestPlatform::autostartExecArgument_data() {
@@ -730,19 +732,23 @@ void TestPlatform::autostartExecArgument_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("exec");
     QTest::newRow("plain") << QStringLiteral("/usr/bin/glimmora") << QByteArray("/usr/bin/glimmora");
-    QTest::newRow("space") << QStringLiteral("/opt/My Apps/glimmora") << QByteArray("\"/opt/My Apps/glimmora\"");
+    QTest::newRow("space") << QStringLiteral("/opt/My Apps/glimmora")
+                           << QByteArray("\"/opt/My Apps/glimmora\"");
     QTest::newRow("double quote") << QStringLiteral("/opt/say \"hi\"/glimmora")
                                   << QByteArray(R"("/opt/say \\"hi\\"/glimmora")");
-    QTest::newRow("dollar") << QStringLiteral("/opt/$HOME/glimmora") << QByteArray(R"("/opt/\\$HOME/glimmora")");
+    QTest::newRow("dollar") << QStringLiteral("/opt/$HOME/glimmora")
+                            << QByteArray(R"("/opt/\\$HOME/glimmora")");
     QTest::newRow("backslash") << QStringLiteral("/opt/back\\slash/glimmora")
                                << QByteArray(R"("/opt/back\\\\slash/glimmora")");
-    QTest::newRow("backtick") << QStringLiteral("/opt/`id`/glimmora") << QByteArray(R"("/opt/\\`id\\`/glimmora")");
-    QTest::newRow("single quote") << QStringLiteral("/opt/it's/glimmora") << QByteArray(R"("/opt/it's/glimmora")");
+    QTest::newRow("backtick") << QStringLiteral("/opt/`id`/glimmora")
+                              << QByteArray(R"("/opt/\\`id\\`/glimmora")");
+    QTest::newRow("single quote") << QStringLiteral("/opt/it's/glimmora")
+                                  << QByteArray(R"("/opt/it's/glimmora")");
     QTest::newRow("shell signs") << QStringLiteral("/opt/a&b;c|d<e>f~g*h?i#j(k)/glimmora")
                                  << QByteArray(R"("/opt/a&b;c|d<e>f~g*h?i#j(k)/glimmora")");
     QTest::newRow("percent") << QStringLiteral("/opt/100%/glimmora") << QByteArray("/opt/100%%/glimmora");
-    QTest::newRow("percent and space") << QStringLiteral("/opt/100% sure/glimmora")
-                                       << QByteArray("\"/opt/100%% sure/glimmora\"");
+    QTest::newRow("percent and space")
+        << QStringLiteral("/opt/100% sure/glimmora") << QByteArray("\"/opt/100%% sure/glimmora\"");
     QTest::newRow("all at once") << QStringLiteral("/opt/\"$x\" \\`%/glimmora")
                                  << QByteArray(R"("/opt/\\"\\$x\\" \\\\\\`%%/glimmora")");
     QTest::newRow("not ASCII") << QStringLiteral("/home/zoë/グリモラ/glimmora")
@@ -797,8 +803,8 @@ void TestPlatform::autostartStartsTheProgram() {
     launch.start(gio, {QStringLiteral("launch"), autostart.entryPath()});
     QVERIFY(launch.waitForFinished(30000));
     QCOMPARE(launch.exitCode(), 0);
-    QVERIFY2(QTest::qWaitFor([&] { return !fileData(started).isEmpty() && fileData(started) != "<unreadable>"; },
-                             20000),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return !fileData(started).isEmpty() && fileData(started) != "<unreadable>"; }, 20000),
              "the program was not started");
     QCOMPARE(QString::fromUtf8(fileData(started)), program);
 }
@@ -820,7 +826,8 @@ void TestPlatform::autostartEntryOfTheUser_data() {
     QTest::newRow("a comment") << head + "#Hidden=true\n" << true;
     QTest::newRow("another group") << head + "[Desktop Action quiet]\nHidden=true\n" << true;
     QTest::newRow("nonsense value") << head + "Hidden=maybe\n" << true;
-    QTest::newRow("hidden, Windows line ends") << QByteArray(head + "Hidden=true\n").replace("\n", "\r\n") << false;
+    QTest::newRow("hidden, Windows line ends")
+        << QByteArray(head + "Hidden=true\n").replace("\n", "\r\n") << false;
 }
 
 void TestPlatform::autostartEntryOfTheUser() {
@@ -869,8 +876,8 @@ void TestPlatform::autostartNotWritten() {
     }
 
     const QString reason = autostart.setEnabled(true);
-    const QString start =
-        QStringLiteral("the file %1 could not be written: ").arg(QDir::toNativeSeparators(autostart.entryPath()));
+    const QString start = QStringLiteral("the file %1 could not be written: ")
+                              .arg(QDir::toNativeSeparators(autostart.entryPath()));
     QVERIFY2(reason.startsWith(start) && reason.size() > start.size(), qPrintable(reason));
     QVERIFY(!autostart.enabled());
     if (obstacle == QLatin1String("file"))

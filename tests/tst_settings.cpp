@@ -604,17 +604,18 @@ void TestSettings::desktopOptionsRead_data() {
     QTest::newRow("no file") << QByteArray() << true << true;
     QTest::newRow("empty file") << QByteArray("") << true << true;
     QTest::newRow("other groups only") << QByteArray("[Learning]\ngrading=false\n") << true << true;
-    QTest::newRow("both off") << QByteArray("[Desktop]\nquietInFullScreen=false\ntrayIcon=false\n") << false << false;
+    QTest::newRow("both off") << QByteArray("[Desktop]\nquietInFullScreen=false\ntrayIcon=false\n") << false
+                              << false;
     QTest::newRow("one off") << QByteArray("[Desktop]\ntrayIcon=false\n") << true << false;
-    QTest::newRow("any case, spaces") << QByteArray("[Desktop]\nquietInFullScreen = FALSE \ntrayIcon=True\n")
-                                      << false << true;
-    QTest::newRow("words of other kinds") << QByteArray("[Desktop]\nquietInFullScreen=no\ntrayIcon=off\n")
-                                          << true << true;
+    QTest::newRow("any case, spaces")
+        << QByteArray("[Desktop]\nquietInFullScreen = FALSE \ntrayIcon=True\n") << false << true;
+    QTest::newRow("words of other kinds")
+        << QByteArray("[Desktop]\nquietInFullScreen=no\ntrayIcon=off\n") << true << true;
     QTest::newRow("numbers") << QByteArray("[Desktop]\nquietInFullScreen=0\ntrayIcon=-1\n") << true << true;
     QTest::newRow("a list") << QByteArray("[Desktop]\nquietInFullScreen=false, false\n") << true << true;
     QTest::newRow("empty values") << QByteArray("[Desktop]\nquietInFullScreen=\ntrayIcon=\n") << true << true;
-    QTest::newRow("outside the group") << QByteArray("quietInFullScreen=false\n[Other]\ntrayIcon=false\n") << true
-                                       << true;
+    QTest::newRow("outside the group")
+        << QByteArray("quietInFullScreen=false\n[Other]\ntrayIcon=false\n") << true << true;
     static constexpr char notText[] = "\xff\xfe\x00[Desktop\x01\n=\n\x80trayIcon=false";
     QTest::newRow("not text") << QByteArray(notText, sizeof notText - 1) << true << true;
 }
@@ -641,7 +642,8 @@ void TestSettings::desktopOptionsWritten_data() {
     QTest::addColumn<QByteArray>("before"); // null: no file
     for (const bool quiet : {false, true}) {
         for (const bool tray : {false, true}) {
-            const QByteArray name = QByteArray("quiet ") + (quiet ? "on" : "off") + ", tray " + (tray ? "on" : "off");
+            const QByteArray name =
+                QByteArray("quiet ") + (quiet ? "on" : "off") + ", tray " + (tray ? "on" : "off");
             QTest::newRow(QByteArray(name + ", new file").constData()) << quiet << tray << QByteArray();
             QTest::newRow(QByteArray(name + ", over junk").constData())
                 << quiet << tray << QByteArray("[Desktop]\nquietInFullScreen=perhaps\ntrayIcon=\n");
@@ -668,7 +670,8 @@ void TestSettings::desktopOptionsWritten() {
     const QByteArrayList group = iniGroup(fileBytes(path), "Desktop");
     QVERIFY2(group.contains(QByteArray("quietInFullScreen=") + (quietInFullScreen ? "true" : "false")),
              fileBytes(path).constData());
-    QVERIFY2(group.contains(QByteArray("trayIcon=") + (trayIcon ? "true" : "false")), fileBytes(path).constData());
+    QVERIFY2(group.contains(QByteArray("trayIcon=") + (trayIcon ? "true" : "false")),
+             fileBytes(path).constData());
 }
 
 void TestSettings::desktopOptionsLeaveOtherGroupsAlone() {

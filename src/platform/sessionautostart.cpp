@@ -21,17 +21,17 @@ namespace platform {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("SessionAutostart", text);
-}
-
+#ifndef Q_OS_WIN
 QString notWrittenReason(const QString& path, const QString& why) {
-    return tr("the file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), why);
+    return QCoreApplication::translate("SessionAutostart", "the file %1 could not be written: %2")
+        .arg(QDir::toNativeSeparators(path), why);
 }
 
 QString notRemovedReason(const QString& path, const QString& why) {
-    return tr("the file %1 could not be removed: %2").arg(QDir::toNativeSeparators(path), why);
+    return QCoreApplication::translate("SessionAutostart", "the file %1 could not be removed: %2")
+        .arg(QDir::toNativeSeparators(path), why);
 }
+#endif
 
 } // namespace
 
@@ -105,13 +105,16 @@ QString SessionAutostart::setEnabled(bool on) {
 // a value of the same name under Explorer's StartupApproved key; switching
 // the start on here removes that value, so the entry counts again.
 namespace {
-const QString kRunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString kApprovedKey =
-    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run");
+const QString kRunKey =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString kApprovedKey = QStringLiteral(
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run");
 const QString kValueName = QStringLiteral("Glimmora");
 
 QString registryReason(const QSettings& key) {
-    return key.status() == QSettings::AccessError ? tr("access was denied") : tr("the value is not readable");
+    return key.status() == QSettings::AccessError
+               ? QCoreApplication::translate("SessionAutostart", "access was denied")
+               : QCoreApplication::translate("SessionAutostart", "the key is not readable");
 }
 } // namespace
 
@@ -126,15 +129,20 @@ bool SessionAutostart::enabled() {
 
 QString SessionAutostart::setEnabled(bool on) {
     QSettings run(kRunKey, QSettings::NativeFormat);
-    if (on)
-        run.setValue(kValueName, QLatin1Char('"') + QDir::toNativeSeparators(QDir::cleanPath(m_program)) +
-                                     QLatin1Char('"'));
-    else
+    if (on) {
+        const QString command =
+            QLatin1Char('"') + QDir::toNativeSeparators(QDir::cleanPath(m_program)) + QLatin1Char('"');
+        run.setValue(kValueName, command);
+    } else {
         run.remove(kValueName);
+    }
     run.sync();
     if (run.status() != QSettings::NoError)
-        return on ? notWrittenReason(entryPath(), registryReason(run))
-                  : notRemovedReason(entryPath(), registryReason(run));
+        return (on ? QCoreApplication::translate("SessionAutostart",
+                                                 "the registry value %1 could not be written: %2")
+                   : QCoreApplication::translate("SessionAutostart",
+                                                 "the registry value %1 could not be removed: %2"))
+            .arg(entryPath(), registryReason(run));
     if (on) {
         QSettings approved(kApprovedKey, QSettings::NativeFormat);
         approved.remove(kValueName);
@@ -157,7 +165,8 @@ namespace {
 QString execValue(const QString& program) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     static const QString escapedInQuotes = QStringLiteral("\"`$\\");
-    const bool quoted = std::any_of(program.cbegin(), program.cend(), [](QChar c) { return reserved.contains(c); });
+    const bool quoted =
+        std::any_of(program.cbegin(), program.cend(), [](QChar c) { return reserved.contains(c); });
     QString argument;
     for (const QChar c : program) {
         if (quoted && escapedInQuotes.contains(c))
@@ -266,8 +275,10 @@ QString SessionAutostart::setEnabled(bool on) {
         // neither hidden nor switched off.
         const QFileInfo folder(QFileInfo(path).absolutePath());
         if (folder.exists() && !folder.isDir())
-            return notWrittenReason(path, tr("%1 is in the way; it is a file, not a folder.")
-                                              .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+            return notWrittenReason(
+                path, QCoreApplication::translate("SessionAutostart",
+                                                  "%1 is in the way; it is a file, not a folder.")
+                          .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
         const QString reason = writeFileAtomically(path, desktopEntry(QDir::cleanPath(m_program)));
         return reason.isEmpty() ? QString() : notWrittenReason(path, reason);
     }
