@@ -1,5 +1,6 @@
 #include "platform/fake/fakeservices.h"
 #include "platform/qtservices.h"
+#include "platform/sessionautostart.h"
 #include "platform/singleinstance.h"
 
 #include "testsupport.h"
@@ -8,13 +9,16 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +58,16 @@ private slots:
     void dialogsEndWithTheirParent_data();
     void dialogsEndWithTheirParent();
     void withoutAnXServerNoKeyIsTaken();
+    void autostartOnAndOff();
+    void autostartEntryIsValid();
+    void autostartExecArgument_data();
+    void autostartExecArgument();
+    void autostartStartsTheProgram_data();
+    void autostartStartsTheProgram();
+    void autostartEntryOfTheUser_data();
+    void autostartEntryOfTheUser();
+    void autostartNotWritten_data();
+    void autostartNotWritten();
 };
 
 void TestPlatform::preferencesFolderIsCreated() {
@@ -595,6 +609,288 @@ void TestPlatform::withoutAnXServerNoKeyIsTaken() {
     const QKeySequence missedIt(Qt::CTRL | Qt::ALT | Qt::Key_M);
     const QList<QKeySequence> notTaken = services.globalShortcuts().take({knewIt, QKeySequence(), missedIt});
     QCOMPARE(QKeySequence::listToString(notTaken), QKeySequence::listToString({knewIt, missedIt}));
+}
+
+namespace {
+
+// The keys of an entry's [Desktop Entry] group, as written.
+QMap<QByteArray, QByteArray> desktopEntryKeys(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QByteArray, QByteArray> keys;
+    bool inMainGroup = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith('['))
+            inMainGroup = line == "[Desktop Entry]";
+        else if (inMainGroup && line.contains('='))
+            keys.insert(line.left(line.indexOf('=')), line.mid(line.indexOf('=') + 1));
+    }
+    return keys;
+}
+
+// What desktop-file-validate says against the entry (errors and warnings;
+// hints are not faults), or nothing when it passes. Without the tool,
+// std::nullopt.
+std::optional<QString> validationProblems(const QString& path) {
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {path});
+    if (!validate.waitForStarted(10000))
+        return std::nullopt;
+    validate.waitForFinished(30000);
+    const QString output = QString::fromLocal8Bit(validate.readAll());
+    QStringList problems;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.contains(QLatin1String("hint:")))
+            problems << line;
+    }
+    if (validate.exitStatus() != QProcess::NormalExit || validate.exitCode() != 0)
+        problems << QStringLiteral("exit code %1").arg(validate.exitCode());
+    return problems.join(QLatin1Char('\n'));
+}
+
+const char* const kNoValidator = "desktop-file-validate is not installed (package desktop-file-utils)";
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(data), data.size());
+}
+
+QByteArray fileData(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+void TestPlatform::autostartOnAndOff() {
+    // The configuration folder need not exist yet: switching on makes it.
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config"));
+    platform::SessionAutostart autostart(QStringLiteral("/usr/bin/glimmora"), config);
+    const QString entry = config + QStringLiteral("/autostart/glimmora.desktop");
+    QCOMPARE(autostart.entryPath(), entry);
+    QVERIFY(!autostart.enabled());
+
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QVERIFY(autostart.enabled());
+    QVERIFY(QFileInfo(entry).isFile());
+    // On again rewrites the entry, and nothing beside it is left behind.
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QVERIFY(autostart.enabled());
+    QCOMPARE(QDir(QFileInfo(entry).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("glimmora.desktop")});
+
+    QCOMPARE(autostart.setEnabled(false), QString());
+    QVERIFY(!autostart.enabled());
+    QVERIFY(!QFileInfo::exists(entry));
+    // Off when it is off already (the user removed the entry) is no fault.
+    QCOMPARE(autostart.setEnabled(false), QString());
+    QVERIFY(!autostart.enabled());
+
+    // Another object on the same folder (the next start) sees the state.
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QVERIFY(platform::SessionAutostart(QStringLiteral("/usr/bin/glimmora"), config).enabled());
+}
+
+void TestPlatform::autostartEntryIsValid() {
+    QTemporaryDir config;
+    platform::SessionAutostart autostart(QStringLiteral("/usr/bin/glimmora"), config.path());
+    QCOMPARE(autostart.setEnabled(true), QString());
+    const QString entry = autostart.entryPath();
+    QVERIFY(fileData(entry).startsWith("[Desktop Entry]\n"));
+
+    // The name, icon and categories of the entry the program is installed with.
+    const QMap<QByteArray, QByteArray> installed = desktopEntryKeys(QStringLiteral(DESKTOP_ENTRY));
+    QVERIFY2(installed.contains("Icon"), DESKTOP_ENTRY);
+    const QMap<QByteArray, QByteArray> keys = desktopEntryKeys(entry);
+    QCOMPARE(keys.value("Type"), QByteArray("Application"));
+    QCOMPARE(keys.value("Name"), installed.value("Name"));
+    QVERIFY(!keys.value("Comment").isEmpty());
+    QCOMPARE(keys.value("Exec"), QByteArray("/usr/bin/glimmora"));
+    QCOMPARE(keys.value("Icon"), installed.value("Icon"));
+    QCOMPARE(keys.value("Terminal"), QByteArray("false"));
+    QCOMPARE(keys.value("Categories"), installed.value("Categories"));
+    QCOMPARE(keys.value("X-GNOME-Autostart-enabled"), QByteArray("true"));
+    QVERIFY(!keys.contains("Hidden"));
+
+    const std::optional<QString> problems = validationProblems(entry);
+    if (!problems)
+        QSKIP(kNoValidator);
+    QVERIFY2(problems->isEmpty(),
+             qPrintable(*problems + QLatin1Char('\n') + QString::fromUtf8(fileData(entry))));
+}
+
+void TestPlatform::autostartExecArgument_data() {
+    // The program's path as one argument of Exec: quoted when it holds a
+    // reserved character, with " ` $ \ escaped inside the quotes, and then
+    // every backslash doubled as in any string value; % doubled always.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("exec");
+    QTest::newRow("plain") << QStringLiteral("/usr/bin/glimmora") << QByteArray("/usr/bin/glimmora");
+    QTest::newRow("space") << QStringLiteral("/opt/My Apps/glimmora")
+                           << QByteArray("\"/opt/My Apps/glimmora\"");
+    QTest::newRow("double quote") << QStringLiteral("/opt/say \"hi\"/glimmora")
+                                  << QByteArray(R"("/opt/say \\"hi\\"/glimmora")");
+    QTest::newRow("dollar") << QStringLiteral("/opt/$HOME/glimmora")
+                            << QByteArray(R"("/opt/\\$HOME/glimmora")");
+    QTest::newRow("backslash") << QStringLiteral("/opt/back\\slash/glimmora")
+                               << QByteArray(R"("/opt/back\\\\slash/glimmora")");
+    QTest::newRow("backtick") << QStringLiteral("/opt/`id`/glimmora")
+                              << QByteArray(R"("/opt/\\`id\\`/glimmora")");
+    QTest::newRow("single quote") << QStringLiteral("/opt/it's/glimmora")
+                                  << QByteArray(R"("/opt/it's/glimmora")");
+    QTest::newRow("shell signs") << QStringLiteral("/opt/a&b;c|d<e>f~g*h?i#j(k)/glimmora")
+                                 << QByteArray(R"("/opt/a&b;c|d<e>f~g*h?i#j(k)/glimmora")");
+    QTest::newRow("percent") << QStringLiteral("/opt/100%/glimmora") << QByteArray("/opt/100%%/glimmora");
+    QTest::newRow("percent and space")
+        << QStringLiteral("/opt/100% sure/glimmora") << QByteArray("\"/opt/100%% sure/glimmora\"");
+    QTest::newRow("all at once") << QStringLiteral("/opt/\"$x\" \\`%/glimmora")
+                                 << QByteArray(R"("/opt/\\"\\$x\\" \\\\\\`%%/glimmora")");
+    QTest::newRow("not ASCII") << QStringLiteral("/home/zoë/グリモラ/glimmora")
+                               << QStringLiteral("/home/zoë/グリモラ/glimmora").toUtf8();
+}
+
+void TestPlatform::autostartExecArgument() {
+    QFETCH(QString, program);
+    QFETCH(QByteArray, exec);
+    QTemporaryDir config;
+    platform::SessionAutostart autostart(program, config.path());
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QCOMPARE(desktopEntryKeys(autostart.entryPath()).value("Exec"), exec);
+    QVERIFY(autostart.enabled());
+
+    const std::optional<QString> problems = validationProblems(autostart.entryPath());
+    if (!problems)
+        QSKIP(kNoValidator);
+    QVERIFY2(problems->isEmpty(), qPrintable(*problems));
+}
+
+void TestPlatform::autostartStartsTheProgram_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("space") << QStringLiteral("My Apps");
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\" it's");
+    QTest::newRow("dollar") << QStringLiteral("$HOME");
+    QTest::newRow("backslash") << QStringLiteral("back\\slash");
+    QTest::newRow("backtick") << QStringLiteral("`id`");
+    QTest::newRow("everything") << QStringLiteral("a \"$b\" \\`c' & d;");
+    // No folder with a percent sign: GLib looks for the program before it
+    // turns "%%" back into "%", so it finds none there (the entry is right
+    // all the same; autostartExecArgument checks its text).
+}
+
+void TestPlatform::autostartStartsTheProgram() {
+    // GLib starts the entry as GNOME's session does: the program it runs is
+    // the program, whatever its folder is called.
+    QFETCH(QString, folder);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed (package libglib2.0-bin)");
+    QTemporaryDir home;
+    const QString started = home.filePath(QStringLiteral("started"));
+    const QString program = home.filePath(folder + QStringLiteral("/glimmora"));
+    writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > '" + started.toUtf8() + "'\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    platform::SessionAutostart autostart(program, home.filePath(QStringLiteral("config")));
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QProcess launch;
+    launch.setProcessChannelMode(QProcess::ForwardedChannels);
+    launch.start(gio, {QStringLiteral("launch"), autostart.entryPath()});
+    QVERIFY(launch.waitForFinished(30000));
+    QCOMPARE(launch.exitCode(), 0);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return !fileData(started).isEmpty() && fileData(started) != "<unreadable>"; }, 20000),
+             "the program was not started");
+    QCOMPARE(QString::fromUtf8(fileData(started)), program);
+}
+
+void TestPlatform::autostartEntryOfTheUser_data() {
+    // An entry made by other means (by hand, or by the desktop's own
+    // settings, which switch an entry off rather than removing it).
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("enabled");
+    const QByteArray head("[Desktop Entry]\nType=Application\nName=Glimmora\nExec=glimmora\n");
+    QTest::newRow("plain") << head << true;
+    QTest::newRow("hidden") << head + "Hidden=true\n" << false;
+    QTest::newRow("not hidden") << head + "Hidden=false\n" << true;
+    QTest::newRow("switched off in GNOME") << head + "X-GNOME-Autostart-enabled=false\n" << false;
+    QTest::newRow("switched on in GNOME") << head + "X-GNOME-Autostart-enabled=true\n" << true;
+    QTest::newRow("switched off as a number") << head + "X-GNOME-Autostart-enabled=0\n" << false;
+    QTest::newRow("spaces around the sign") << head + "Hidden = true \n" << false;
+    QTest::newRow("the last value counts") << head + "Hidden=true\nHidden=false\n" << true;
+    QTest::newRow("a comment") << head + "#Hidden=true\n" << true;
+    QTest::newRow("another group") << head + "[Desktop Action quiet]\nHidden=true\n" << true;
+    QTest::newRow("nonsense value") << head + "Hidden=maybe\n" << true;
+    QTest::newRow("hidden, Windows line ends")
+        << QByteArray(head + "Hidden=true\n").replace("\n", "\r\n") << false;
+}
+
+void TestPlatform::autostartEntryOfTheUser() {
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, enabled);
+    QTemporaryDir config;
+    platform::SessionAutostart autostart(QStringLiteral("/usr/bin/glimmora"), config.path());
+    writeFile(autostart.entryPath(), entry);
+    QCOMPARE(autostart.enabled(), enabled);
+
+    // On makes it ours, started with the session.
+    QCOMPARE(autostart.setEnabled(true), QString());
+    QVERIFY(autostart.enabled());
+    const QMap<QByteArray, QByteArray> keys = desktopEntryKeys(autostart.entryPath());
+    QVERIFY(!keys.contains("Hidden"));
+    QCOMPARE(keys.value("Exec"), QByteArray("/usr/bin/glimmora"));
+}
+
+void TestPlatform::autostartNotWritten_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<bool>("offFails");
+    // A regular file named "autostart" where the folder should be.
+    QTest::newRow("file in the way") << QStringLiteral("file") << false;
+    // A folder where the entry should be: it is neither written nor removed.
+    QTest::newRow("folder in the way") << QStringLiteral("folder") << true;
+    // The autostart folder on a read-only file system (root can write
+    // wherever the permissions say no, but not there).
+    QTest::newRow("read-only file system") << QStringLiteral("read-only") << false;
+}
+
+void TestPlatform::autostartNotWritten() {
+    QFETCH(QString, obstacle);
+    QFETCH(bool, offFails);
+    QTemporaryDir config;
+    platform::SessionAutostart autostart(QStringLiteral("/usr/bin/glimmora"), config.path());
+    const QString folder = config.filePath(QStringLiteral("autostart"));
+    std::unique_ptr<TmpfsMount> mount;
+    if (obstacle == QLatin1String("file")) {
+        writeFile(folder, "not a folder\n");
+    } else if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(autostart.entryPath()));
+    } else {
+        mount = std::make_unique<TmpfsMount>(folder, QStringLiteral("size=64k,ro"));
+        if (!mount->mounted())
+            QSKIP(qPrintable(mount->whyNot()));
+    }
+
+    const QString reason = autostart.setEnabled(true);
+    const QString start = QStringLiteral("the file %1 could not be written: ")
+                              .arg(QDir::toNativeSeparators(autostart.entryPath()));
+    QVERIFY2(reason.startsWith(start) && reason.size() > start.size(), qPrintable(reason));
+    QVERIFY(!autostart.enabled());
+    if (obstacle == QLatin1String("file"))
+        QCOMPARE(fileData(folder), QByteArray("not a folder\n"));
+
+    const QString offReason = autostart.setEnabled(false);
+    if (offFails)
+        QVERIFY2(offReason.startsWith(QStringLiteral("the file %1 could not be removed: ")
+                                          .arg(QDir::toNativeSeparators(autostart.entryPath()))),
+                 qPrintable(offReason));
+    else
+        QCOMPARE(offReason, QString());
+    QVERIFY(!autostart.enabled());
 }
 
 #include "tst_platform.moc"

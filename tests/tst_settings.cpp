@@ -1,5 +1,7 @@
+#include "core/desktopoptions.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "learning/learningoptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +149,12 @@ private slots:
     void readWholeFile_data();
     void readWholeFile();
     void readLimitIsNamedInTheReason();
+    void desktopOptionsRead_data();
+    void desktopOptionsRead();
+    void desktopOptionsWritten_data();
+    void desktopOptionsWritten();
+    void desktopOptionsLeaveOtherGroupsAlone();
+    void desktopOptionsNotWritten();
 };
 
 void TestSettings::reading_data() {
@@ -559,6 +567,155 @@ void TestSettings::readWholeFile() {
 void TestSettings::readLimitIsNamedInTheReason() {
     // Far above any real file, and said in the unit a user knows.
     QCOMPARE(fileTooLargeReason(kMaxReadBytes), QStringLiteral("The file is larger than 256 MB."));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// The lines of one group of an ini file, its header included.
+QByteArrayList iniGroup(const QByteArray& file, const QByteArray& group) {
+    QByteArrayList lines;
+    bool inside = false;
+    for (const QByteArray& line : file.split('\n')) {
+        if (line.startsWith('['))
+            inside = line == '[' + group + ']';
+        if (inside && !line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestSettings::desktopOptionsRead_data() {
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<bool>("quietInFullScreen");
+    QTest::addColumn<bool>("trayIcon");
+    QTest::newRow("no file") << QByteArray() << true << true;
+    QTest::newRow("empty file") << QByteArray("") << true << true;
+    QTest::newRow("other groups only") << QByteArray("[Learning]\ngrading=false\n") << true << true;
+    QTest::newRow("both off") << QByteArray("[Desktop]\nquietInFullScreen=false\ntrayIcon=false\n") << false
+                              << false;
+    QTest::newRow("one off") << QByteArray("[Desktop]\ntrayIcon=false\n") << true << false;
+    QTest::newRow("any case, spaces")
+        << QByteArray("[Desktop]\nquietInFullScreen = FALSE \ntrayIcon=True\n") << false << true;
+    QTest::newRow("words of other kinds")
+        << QByteArray("[Desktop]\nquietInFullScreen=no\ntrayIcon=off\n") << true << true;
+    QTest::newRow("numbers") << QByteArray("[Desktop]\nquietInFullScreen=0\ntrayIcon=-1\n") << true << true;
+    QTest::newRow("a list") << QByteArray("[Desktop]\nquietInFullScreen=false, false\n") << true << true;
+    QTest::newRow("empty values") << QByteArray("[Desktop]\nquietInFullScreen=\ntrayIcon=\n") << true << true;
+    QTest::newRow("outside the group")
+        << QByteArray("quietInFullScreen=false\n[Other]\ntrayIcon=false\n") << true << true;
+    static constexpr char notText[] = "\xff\xfe\x00[Desktop\x01\n=\n\x80trayIcon=false";
+    QTest::newRow("not text") << QByteArray(notText, sizeof notText - 1) << true << true;
+}
+
+void TestSettings::desktopOptionsRead() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, quietInFullScreen);
+    QFETCH(bool, trayIcon);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    if (!file.isNull())
+        writeBytes(path, file);
+    const DesktopOptions read = readDesktopOptions(path);
+    QCOMPARE(read.quietInFullScreen, quietInFullScreen);
+    QCOMPARE(read.trayIcon, trayIcon);
+    // Reading alone never makes or changes the file.
+    QCOMPARE(QFile::exists(path), !file.isNull());
+    QCOMPARE(fileBytes(path), file.isNull() ? QByteArray() : file);
+}
+
+void TestSettings::desktopOptionsWritten_data() {
+    QTest::addColumn<bool>("quietInFullScreen");
+    QTest::addColumn<bool>("trayIcon");
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    for (const bool quiet : {false, true}) {
+        for (const bool tray : {false, true}) {
+            const QByteArray name =
+                QByteArray("quiet ") + (quiet ? "on" : "off") + ", tray " + (tray ? "on" : "off");
+            QTest::newRow(QByteArray(name + ", new file").constData()) << quiet << tray << QByteArray();
+            QTest::newRow(QByteArray(name + ", over junk").constData())
+                << quiet << tray << QByteArray("[Desktop]\nquietInFullScreen=perhaps\ntrayIcon=\n");
+        }
+    }
+}
+
+void TestSettings::desktopOptionsWritten() {
+    QFETCH(bool, quietInFullScreen);
+    QFETCH(bool, trayIcon);
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    if (!before.isNull())
+        writeBytes(path, before);
+    DesktopOptions options;
+    options.quietInFullScreen = quietInFullScreen;
+    options.trayIcon = trayIcon;
+    QCOMPARE(writeDesktopOptions(path, options), QString());
+    const DesktopOptions read = readDesktopOptions(path);
+    QCOMPARE(read.quietInFullScreen, quietInFullScreen);
+    QCOMPARE(read.trayIcon, trayIcon);
+    // As words a person can read and edit.
+    const QByteArrayList group = iniGroup(fileBytes(path), "Desktop");
+    QVERIFY2(group.contains(QByteArray("quietInFullScreen=") + (quietInFullScreen ? "true" : "false")),
+             fileBytes(path).constData());
+    QVERIFY2(group.contains(QByteArray("trayIcon=") + (trayIcon ? "true" : "false")),
+             fileBytes(path).constData());
+}
+
+void TestSettings::desktopOptionsLeaveOtherGroupsAlone() {
+    // glimmora.ini holds the learning options too, and may hold groups of a
+    // later version: writing the desktop options keeps them as they are, and
+    // writing the learning options keeps the desktop options.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    writeBytes(path, "[Later]\nsomething=else\n");
+    LearningOptions learning;
+    learning.grading = false;
+    learning.restLearned = true;
+    learning.knewKey = QStringLiteral("Ctrl+Shift+F7");
+    learning.missedKey = QString();
+    QCOMPARE(writeLearningOptions(path, learning), QString());
+    const QByteArray written = fileBytes(path);
+    const QByteArrayList learningGroup = iniGroup(written, "Learning");
+    QVERIFY2(learningGroup.size() > 1, written.constData());
+
+    DesktopOptions desktop;
+    desktop.quietInFullScreen = false;
+    desktop.trayIcon = false;
+    QCOMPARE(writeDesktopOptions(path, desktop), QString());
+    const QByteArray both = fileBytes(path);
+    QCOMPARE(iniGroup(both, "Learning"), learningGroup);
+    QCOMPARE(iniGroup(both, "Later"), iniGroup(written, "Later"));
+    QCOMPARE(readLearningOptions(path), learning);
+    QCOMPARE(readDesktopOptions(path), desktop);
+
+    learning.grading = true;
+    QCOMPARE(writeLearningOptions(path, learning), QString());
+    QCOMPARE(iniGroup(fileBytes(path), "Desktop"), iniGroup(both, "Desktop"));
+    QCOMPARE(readDesktopOptions(path), desktop);
+    QCOMPARE(readLearningOptions(path), learning);
+}
+
+void TestSettings::desktopOptionsNotWritten() {
+    // A folder where the file should be: the options are not written, and
+    // the reason says so.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(!writeDesktopOptions(path, DesktopOptions{false, false}).isEmpty());
+    QCOMPARE(readDesktopOptions(path), DesktopOptions());
 }
 
 QTEST_APPLESS_MAIN(TestSettings)
