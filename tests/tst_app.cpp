@@ -320,6 +320,7 @@ void TestApp::everyWindowShowsItsControlsWhole_data() {
     QTest::newRow("self test") << "CheckforUpdateCheckNow";
     QTest::newRow("help") << "HelpShow";
     QTest::newRow("progress") << "PhrasesProgress";
+    QTest::newRow("desktop") << "PhrasesDesktop";
 }
 
 // What a user sees of each window: every control within it, none over
