@@ -37,7 +37,6 @@ DesktopWindow::DesktopWindow()
     m_tray = makeBox(this, "trayBox", tr("Show an icon in the system tray"));
     // Under the tray option, in line with its text.
     m_noTray = makeNote(this, "noTrayNote", tr("This desktop has no system tray."));
-    m_noTray->setEnabled(false);
     m_noTray->hide();
     m_autostart = makeBox(this, "autostartBox", tr("Start Glimmora when I log in"));
     m_problem = makeNote(this, "problemLabel", QString());
