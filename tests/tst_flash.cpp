@@ -74,6 +74,13 @@ private slots:
     void holdingFlashesKeepsTheState();
     void statesAndSignals();
 
+    // Quiet while the active window is full screen.
+    void quietKeepsTheTimeline_data();
+    void quietKeepsTheTimeline();
+    void quietLosesNoPhrase_data();
+    void quietLosesNoPhrase();
+    void quietLeavesTheLastShown();
+
     // The draw as grading shapes it.
     void ungradedRunDrawsAsBefore_data();
     void ungradedRunDrawsAsBefore();
@@ -420,6 +427,148 @@ void TestFlash::sameSeedSameRun() {
     }
     QCOMPARE(runs[0], runs[1]);
     QVERIFY(runs[0] != runs[2]);
+}
+
+void TestFlash::quietKeepsTheTimeline_data() {
+    // What the run is told and when ("<ms> <command>": start, stop, pause,
+    // continue, quiet, loud), the band's events until `until`, and the state then.
+    // Times: Part A 5 s, Part B 2 s, period 10 s; the phrases come at 100,
+    // 10100, 20100 ... while nothing stops the run.
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("until");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<RunState>("state");
+    // Quiet clears the band at once and the phrase under way shows nothing
+    // more; ticks during quiet pass without a phrase; the first tick after
+    // it shows the row after the last one shown.
+    QTest::newRow("during Part A")
+        << QStringList{"0 start", "2100 quiet", "25000 loud"} << 39000
+        << QStringList{"100 show A0", "2100 hide", "30100 show A1", "35100 hide", "36100 show B1", "38100 hide"}
+        << RunState::Running;
+    QTest::newRow("between Part A and Part B")
+        << QStringList{"0 start", "5500 quiet", "9000 loud"} << 16000
+        << QStringList{"100 show A0", "5100 hide", "5500 hide", "10100 show A1", "15100 hide"}
+        << RunState::Running;
+    QTest::newRow("during Part B")
+        << QStringList{"0 start", "7000 quiet", "12000 loud"} << 21000
+        << QStringList{"100 show A0", "5100 hide", "6100 show B0", "7000 hide", "20100 show A1"}
+        << RunState::Running;
+    QTest::newRow("with the band empty, ending just before a tick")
+        << QStringList{"0 start", "9000 quiet", "10099 loud"} << 11000
+        << QStringList{"100 show A0", "5100 hide", "6100 show B0", "8100 hide", "9000 hide", "10100 show A1"}
+        << RunState::Running;
+    QTest::newRow("ending just after a tick")
+        << QStringList{"0 start", "2100 quiet", "10101 loud"} << 20200
+        << QStringList{"100 show A0", "2100 hide", "20100 show A1"} << RunState::Running;
+    // The first tick of a run passes quietly too; the period still takes over from it.
+    QTest::newRow("before the first phrase")
+        << QStringList{"0 start", "50 quiet", "3000 loud"} << 10200
+        << QStringList{"50 hide", "10100 show A0"} << RunState::Running;
+    QTest::newRow("started while quiet")
+        << QStringList{"0 quiet", "1000 start", "4000 loud"} << 11200
+        << QStringList{"0 hide", "11100 show A0"} << RunState::Running;
+    QTest::newRow("said twice")
+        << QStringList{"0 start", "2100 quiet", "3000 quiet", "4000 loud", "4500 loud"} << 11000
+        << QStringList{"100 show A0", "2100 hide", "10100 show A1"} << RunState::Running;
+    // Pause, Stop and Continue work as ever; the run keeps its state.
+    QTest::newRow("paused in Part A, then quiet")
+        << QStringList{"0 start", "2100 pause", "3000 quiet", "4000 loud"} << 40000
+        << QStringList{"100 show A0", "3000 hide"} << RunState::Paused;
+    QTest::newRow("quiet, then paused")
+        << QStringList{"0 start", "2100 quiet", "3000 pause", "15000 loud"} << 40000
+        << QStringList{"100 show A0", "2100 hide"} << RunState::Paused;
+    QTest::newRow("stopped in Part A, then quiet: no Part B")
+        << QStringList{"0 start", "2100 stop", "3000 quiet", "4000 loud"} << 40000
+        << QStringList{"100 show A0", "2100 hide", "3000 hide"} << RunState::Stopped;
+    QTest::newRow("stopped while quiet")
+        << QStringList{"0 start", "2100 quiet", "3000 stop", "4000 loud"} << 40000
+        << QStringList{"100 show A0", "2100 hide", "3000 hide"} << RunState::Stopped;
+    // Continue while quiet shows nothing at once; the next phrase a period
+    // after Continue, once quiet has ended.
+    QTest::newRow("continued while quiet")
+        << QStringList{"0 start", "2100 pause", "3000 quiet", "4000 continue", "20000 loud"} << 24100
+        << QStringList{"100 show A0", "3000 hide", "24000 show A1"} << RunState::Running;
+    QTest::newRow("continued after quiet")
+        << QStringList{"0 start", "2100 pause", "3000 quiet", "4000 loud", "5000 continue"} << 5100
+        << QStringList{"100 show A0", "3000 hide", "5000 show A1"} << RunState::Running;
+}
+
+void TestFlash::quietKeepsTheTimeline() {
+    QFETCH(QStringList, script);
+    QFETCH(int, until);
+    QFETCH(QStringList, events);
+    QFETCH(RunState, state);
+    makeCycle(lettered(4), SelectionMode::StepThrough);
+    QSignalSpy shown(m_cycle.get(), &FlashCycle::phraseShown);
+    bool quiet = false;
+    for (const QString& line : script) {
+        clock().advanceTo(m_t0 + line.section(u' ', 0, 0).toInt());
+        const QString command = line.section(u' ', 1);
+        if (command == "start")
+            m_cycle->start();
+        else if (command == "stop")
+            m_cycle->stop();
+        else if (command == "pause")
+            m_cycle->pause();
+        else if (command == "continue")
+            m_cycle->resume(m_cycle->phrases());
+        else if (command == "quiet" || command == "loud")
+            m_cycle->setQuiet(quiet = command == "quiet");
+        else
+            QFAIL(qPrintable("unknown command " + line));
+        QCOMPARE(m_cycle->quiet(), quiet);
+    }
+    clock().advanceTo(m_t0 + until);
+    QStringList expected;
+    for (const QString& e : events)
+        expected << at(e.section(u' ', 0, 0).toInt()) + u' ' + e.section(u' ', 1);
+    QCOMPARE(m_events, expected);
+    QCOMPARE(m_cycle->state(), state);
+    // Every phrase shown is said, and only those.
+    QCOMPARE(shown.count(), shownPartsA().size());
+}
+
+void TestFlash::quietLosesNoPhrase_data() {
+    QTest::addColumn<SelectionMode>("mode");
+    QTest::newRow("step through") << SelectionMode::StepThrough;
+    QTest::newRow("random") << SelectionMode::Random;
+}
+
+void TestFlash::quietLosesNoPhrase() {
+    // Quiet over several ticks, the run goes on with the very phrases it
+    // would have shown: none is drawn or stepped over unseen.
+    QFETCH(SelectionMode, mode);
+    makeCycle(lettered(7), mode, 1000, 1000, 5000, 5);
+    m_cycle->start();
+    clock().advance(100 + 12 * 5000);
+    const QStringList unbroken = shownPartsA();
+    QCOMPARE(unbroken.size(), 13);
+    m_cycle.reset();
+    m_events.clear();
+
+    makeCycle(lettered(7), mode, 1000, 1000, 5000, 5);
+    m_cycle->start();
+    clock().advance(100 + 3 * 5000 + 500); // four phrases, the last in its Part A
+    m_cycle->setQuiet(true);
+    clock().advance(4 * 5000); // four ticks
+    m_cycle->setQuiet(false);
+    clock().advance(9 * 5000 - 500 + 100);
+    QCOMPARE(shownPartsA(), unbroken);
+}
+
+void TestFlash::quietLeavesTheLastShown() {
+    makeCycle(lettered(3), SelectionMode::StepThrough, 1000, 1000, 5000);
+    m_cycle->start();
+    clock().advance(100);
+    m_cycle->setQuiet(true);
+    clock().advance(3 * 5000);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A0", "B0"}));
+    QCOMPARE(m_cycle->state(), RunState::Running);
+    QCOMPARE(timer(m_cycle.get(), "nextPhraseTimer")->mode(), Mode::Repeating);
+    m_cycle->setQuiet(false);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A0", "B0"}));
+    clock().advance(5000);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A1", "B1"}));
 }
 
 void TestFlash::ungradedRunDrawsAsBefore_data() {

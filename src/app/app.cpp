@@ -7,12 +7,14 @@
 #include "gui/common/phrasemessages.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
+#include "gui/desktop/desktopwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/progress/progresswindow.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
+#include "gui/tray/trayicon.h"
 #include "core/outsidetext.h"
 #include "core/overlaylayout.h"
 #include "platform/services.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -51,6 +54,31 @@ void bringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// A key in Qt's portable text ("Ctrl+Alt+K") as the desktop portal's
+// shortcuts name it ("CTRL+ALT+k": the modifiers, then the key's name).
+QString portalTrigger(const QString& portable) {
+    const QKeySequence key = QKeySequence::fromString(portable, QKeySequence::PortableText);
+    if (key.isEmpty())
+        return {};
+    QStringList parts = key.toString(QKeySequence::PortableText).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    QString last = parts.takeLast();
+    QStringList trigger;
+    for (const QString& part : std::as_const(parts)) {
+        if (part == QLatin1String("Ctrl"))
+            trigger << QStringLiteral("CTRL");
+        else if (part == QLatin1String("Alt"))
+            trigger << QStringLiteral("ALT");
+        else if (part == QLatin1String("Shift"))
+            trigger << QStringLiteral("SHIFT");
+        else if (part == QLatin1String("Meta"))
+            trigger << QStringLiteral("LOGO");
+    }
+    trigger << (last.size() == 1 ? last.toLower() : last);
+    return trigger.join(QLatin1Char('+'));
+}
+
 } // namespace
 
 App::App(platform::Services& os, QUrl manifestUrl)
@@ -61,6 +89,7 @@ App::App(platform::Services& os, QUrl manifestUrl)
 App::~App() {
     writeAtQuit();
     delete m_progressWindow;
+    delete m_desktopWindow;
     delete m_help;
     delete m_about;
     delete m_selfTest;
@@ -84,6 +113,7 @@ void App::start() {
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
     m_learning = readLearningOptions(learningOptionsPath());
+    m_desktopOptions = readDesktopOptions(learningOptionsPath());
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
@@ -136,8 +166,7 @@ void App::start() {
     connect(m_control, &ControlWindow::startRequested, m_cycle, &FlashCycle::start);
     connect(m_control, &ControlWindow::stopRequested, m_cycle, &FlashCycle::stop);
     connect(m_control, &ControlWindow::pauseRequested, m_cycle, &FlashCycle::pause);
-    connect(m_control, &ControlWindow::resumeRequested, this,
-            [this] { m_cycle->resume(m_editor ? m_editor->table() : m_cycle->phrases()); });
+    connect(m_control, &ControlWindow::resumeRequested, this, &App::continueRun);
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
     connect(m_cycle, &FlashCycle::stateChanged, this, &App::runStateChanged);
@@ -203,6 +232,10 @@ void App::finishStart() {
     m_progressSaveTimer->setPeriod(kProgressSaveDelay);
     connect(m_progressSaveTimer, &platform::Timer::action, this, &App::saveProgress);
     readProgress();
+    // The desktop's parts: the full-screen watch, the tray icon, the
+    // desktop's own shortcuts.
+    applyDesktopOptions();
+    bindDesktopShortcuts();
 }
 
 int App::controlLeft() const {
@@ -274,6 +307,10 @@ void App::installMenus() {
     });
     addCommand(QStringLiteral("PhrasesProgress"), [this] {
         bringToFront(progressWindow());
+        return true;
+    });
+    addCommand(QStringLiteral("PhrasesDesktop"), [this] {
+        bringToFront(desktopWindow());
         return true;
     });
     addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
@@ -418,6 +455,8 @@ void App::showSetup() {
 
 void App::leaveSetup() {
     m_control->enableStart();
+    if (m_tray)
+        m_tray->setStartEnabled(true);
     m_control->show();
     m_control->raise();
     m_control->activateWindow();
@@ -581,6 +620,7 @@ bool App::saveProgress() {
 }
 
 void App::setLearningOptions(const LearningOptions& options) {
+    const bool keysChanged = options.knewKey != m_learning.knewKey || options.missedKey != m_learning.missedKey;
     m_learning = options;
     if (const QString error = writeLearningOptions(learningOptionsPath(), options); !error.isEmpty())
         m_os.dialogs().message(
@@ -590,6 +630,9 @@ void App::setLearningOptions(const LearningOptions& options) {
     applyLearning();
     if (m_cycle)
         runStateChanged(m_cycle->state());
+    // The desktop is offered the new keys (where it keeps the shortcuts).
+    if (keysChanged && m_band)
+        bindDesktopShortcuts();
 }
 
 void App::resetProgress() {
@@ -602,6 +645,8 @@ void App::resetProgress() {
 }
 
 void App::runStateChanged(RunState state) {
+    if (m_tray)
+        m_tray->showRunState(state);
     platform::GlobalShortcuts& keys = m_os.globalShortcuts();
     // The keys are Glimmora's only while a run shows phrases: paused,
     // stopped or quitting, they reach the other programs as before.
@@ -678,4 +723,197 @@ bool App::quit() {
         m_setup->allowClosing();
     QCoreApplication::quit();
     return true;
+}
+
+QString App::remoteCommand(const QString& command) {
+    if (!m_started || !m_cycle || !m_control)
+        return tr("Glimmora is still starting; try again in a moment.");
+    if (m_quitting)
+        return tr("Glimmora is quitting.");
+    if (command == QLatin1String("start"))
+        return startRun();
+    if (command == QLatin1String("stop"))
+        return stopRun();
+    if (command == QLatin1String("pause"))
+        return pauseRun();
+    if (command == QLatin1String("continue"))
+        return continueRun();
+    if (command == QLatin1String("toggle"))
+        return toggleRun();
+    if (command == QLatin1String("knew"))
+        return gradeLast(Grade::Knew);
+    if (command == QLatin1String("missed"))
+        return gradeLast(Grade::Missed);
+    if (command == QLatin1String("show-table")) {
+        if (!runCommand(QStringLiteral("PhrasesShow")))
+            return tr("Glimmora is waiting for an answer in one of its windows; answer it first.");
+        return {};
+    }
+    if (command == QLatin1String("quit")) {
+        if (!quit())
+            return tr("Glimmora did not quit: a window could not save what it holds.");
+        return {};
+    }
+    return tr("Glimmora does not know the command \"%1\".").arg(OutsideText::visibleText(command, 40));
+}
+
+QString App::startRun() {
+    if (m_cycle->state() != RunState::Stopped)
+        return tr("A run is already on.");
+    // As the Start button: it waits until the user has been through Setup once.
+    if (!m_control->runButton()->isEnabled())
+        return tr("Start is not available yet: open Setup and close it once first.");
+    m_cycle->start();
+    return {};
+}
+
+QString App::stopRun() {
+    if (m_cycle->state() == RunState::Stopped)
+        return tr("No run is on.");
+    m_cycle->stop();
+    return {};
+}
+
+QString App::pauseRun() {
+    if (m_cycle->state() == RunState::Stopped)
+        return tr("No run is on.");
+    if (m_cycle->state() == RunState::Paused)
+        return tr("The run is already paused.");
+    m_cycle->pause();
+    return {};
+}
+
+QString App::continueRun() {
+    if (m_cycle->state() == RunState::Stopped)
+        return tr("No run is on.");
+    if (m_cycle->state() == RunState::Running)
+        return tr("The run is not paused.");
+    m_cycle->resume(m_editor ? m_editor->table() : m_cycle->phrases());
+    return {};
+}
+
+QString App::toggleRun() {
+    switch (m_cycle->state()) {
+    case RunState::Running:
+        return pauseRun();
+    case RunState::Paused:
+        return continueRun();
+    case RunState::Stopped:
+        break;
+    }
+    return tr("No run is on.");
+}
+
+QString App::gradeLast(Grade grade) {
+    if (!m_learning.grading)
+        return tr("Grading is off; it is switched on in Flash Text > Progress.");
+    if (m_cycle->state() == RunState::Stopped)
+        return tr("No run is on.");
+    if (!m_cycle->lastShown())
+        return tr("No phrase has been shown yet in this run.");
+    this->grade(grade);
+    return {};
+}
+
+void App::setDesktopOptions(const DesktopOptions& options) {
+    m_desktopOptions = options;
+    if (const QString error = writeDesktopOptions(learningOptionsPath(), options); !error.isEmpty())
+        m_os.dialogs().message(
+            nullptr, tr("The desktop options could not be saved to \"%1\": %2")
+                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                              error));
+    applyDesktopOptions();
+}
+
+bool App::setStartWithSession(bool on) {
+    const QString error = m_os.autostart().setEnabled(on);
+    if (m_desktopWindow)
+        m_desktopWindow->showOptions(m_desktopOptions, m_os.autostart().enabled());
+    if (error.isEmpty())
+        return true;
+    m_os.dialogs().message(m_desktopWindow, on ? tr("Glimmora could not be set to start when you log in: %1").arg(error)
+                                               : tr("Glimmora could not be kept from starting when you log in: %1")
+                                                     .arg(error));
+    return false;
+}
+
+DesktopWindow* App::desktopWindow() {
+    finishStart();
+    if (!m_desktopWindow) {
+        m_desktopWindow = new DesktopWindow;
+        giveMainBar(m_desktopWindow);
+        connect(m_desktopWindow, &DesktopWindow::optionsChanged, this, &App::setDesktopOptions);
+        connect(m_desktopWindow, &DesktopWindow::startWithSessionChanged, this, &App::setStartWithSession);
+    }
+    m_desktopWindow->showOptions(m_desktopOptions, m_os.autostart().enabled());
+    m_desktopWindow->showTrayAvailable(TrayIcon::available());
+    return m_desktopWindow;
+}
+
+void App::applyDesktopOptions() {
+    if (!m_cycle)
+        return;
+    // The watch is made only when wanted: a second connection to the display.
+    if (m_desktopOptions.quietInFullScreen) {
+        platform::FullScreenWatch& watch = m_os.fullScreenWatch();
+        if (!m_watchingFullScreen) {
+            connect(&watch, &platform::FullScreenWatch::fullScreenChanged, m_cycle, &FlashCycle::setQuiet);
+            m_watchingFullScreen = true;
+        }
+        m_cycle->setQuiet(watch.fullScreen());
+    } else if (m_watchingFullScreen) {
+        disconnect(&m_os.fullScreenWatch(), &platform::FullScreenWatch::fullScreenChanged, m_cycle,
+                   &FlashCycle::setQuiet);
+        m_watchingFullScreen = false;
+        m_cycle->setQuiet(false);
+    }
+    if (m_band)
+        updateTray();
+}
+
+void App::updateTray() {
+    if (!m_desktopOptions.trayIcon || !TrayIcon::available() || m_quitting) {
+        delete m_tray;
+        m_tray = nullptr;
+        return;
+    }
+    if (m_tray)
+        return;
+    m_tray = new TrayIcon(this);
+    connect(m_tray, &TrayIcon::startRequested, this, &App::startRun);
+    connect(m_tray, &TrayIcon::stopRequested, this, &App::stopRun);
+    connect(m_tray, &TrayIcon::pauseRequested, this, &App::pauseRun);
+    connect(m_tray, &TrayIcon::resumeRequested, this, &App::continueRun);
+    connect(m_tray, &TrayIcon::phraseTableRequested, this, [this] { runCommand(QStringLiteral("PhrasesShow")); });
+    connect(m_tray, &TrayIcon::setupRequested, this, [this] {
+        // As the control window's button: only while no run is on.
+        if (m_cycle->state() == RunState::Stopped && !QApplication::activeModalWidget())
+            showSetup();
+    });
+    connect(m_tray, &TrayIcon::quitRequested, this, &App::quit);
+    connect(m_tray, &TrayIcon::controlWindowRequested, this, &App::bringForward);
+    m_tray->setStartEnabled(m_control && m_control->runButton()->isEnabled());
+    m_tray->showRunState(m_cycle->state());
+    m_tray->setVisible(true);
+}
+
+void App::bindDesktopShortcuts() {
+    platform::DesktopShortcuts* shortcuts = m_os.desktopShortcuts();
+    if (!shortcuts)
+        return;
+    if (!m_desktopShortcutsBound) {
+        m_desktopShortcutsBound = true;
+        connect(shortcuts, &platform::DesktopShortcuts::activated, this, [this](const QString& id) {
+            if (id == QLatin1String("pause"))
+                toggleRun();
+            else if (id == QLatin1String("knew"))
+                gradeLast(Grade::Knew);
+            else if (id == QLatin1String("missed"))
+                gradeLast(Grade::Missed);
+        });
+    }
+    shortcuts->bind({{QStringLiteral("pause"), tr("Pause or continue the run"), QString()},
+                     {QStringLiteral("knew"), tr("I knew it: grade the phrase shown"), portalTrigger(m_learning.knewKey)},
+                     {QStringLiteral("missed"), tr("I missed it: grade the phrase shown"),
+                      portalTrigger(m_learning.missedKey)}});
 }

@@ -6,6 +6,7 @@
 #include "gui/shell/helpwindow.h"
 #include "gui/shell/selftestwindow.h"
 #include "gui/update/updatewindow.h"
+#include "core/desktopoptions.h"
 #include "core/phrasestore.h"
 #include "core/settings.h"
 #include "learning/learningoptions.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+class DesktopWindow;
 class FlashCycle;
 class MenuBarActions;
 class OverlayBand;
@@ -28,6 +30,7 @@ class QMenuBar;
 class QThread;
 class ProgressWindow;
 class SetupWindow;
+class TrayIcon;
 namespace platform {
 class Services;
 class Timer;
@@ -69,6 +72,23 @@ public:
 
     // Brings the control window to the front, as another start of the program asks.
     void bringForward();
+
+    // Carries out a command from the command line of another start
+    // ("start", "stop", "pause", "continue", "toggle", "knew", "missed",
+    // "show-table", "quit"), as the control window's buttons and the menus
+    // would. Returns an empty text when it was done, else why not, for the
+    // user, in one line.
+    QString remoteCommand(const QString& command);
+
+    // The run as the control window's buttons, the tray's menu, the command
+    // line and the desktop's shortcuts steer it. Each returns an empty text
+    // when done, else why not.
+    QString startRun();
+    QString stopRun();
+    QString pauseRun();
+    QString continueRun();
+    QString toggleRun();
+    QString gradeLast(Grade grade);
 
     // The phrase editor, created on the table read from the store when there is none.
     PhraseEditor* phraseEditor();
@@ -113,9 +133,21 @@ public:
     void resetProgress();
     // The progress window, made when there is none, showing the progress now.
     ProgressWindow* progressWindow();
-    // The progress file and the learning options' file, in the Preferences folder.
+    // The progress file and the options' file (learning and desktop), in the Preferences folder.
     QString progressFilePath() const;
     QString learningOptionsPath() const;
+
+    // Desktop integration: quiet while a window is full screen, the tray
+    // icon (where the desktop has a tray), starting with the session.
+    const DesktopOptions& desktopOptions() const { return m_desktopOptions; }
+    // Applies options, as the Desktop window sets them, and writes them.
+    void setDesktopOptions(const DesktopOptions& options);
+    // Makes the program start with the session, or no longer; false when that failed (and was told).
+    bool setStartWithSession(bool on);
+    // The Desktop window, made when there is none.
+    DesktopWindow* desktopWindow();
+    // The tray icon; null where there is none (no tray, or the option is off).
+    TrayIcon* trayIcon() const { return m_tray; }
 
 private:
     void installMenus();
@@ -154,6 +186,10 @@ private:
     void runStateChanged(RunState state);
     // The progress window shows the progress as it is now.
     void showProgress();
+    // The full-screen watch, the tray icon and the desktop's shortcuts, as the options say.
+    void applyDesktopOptions();
+    void updateTray();
+    void bindDesktopShortcuts();
 
     platform::Services& m_os;
     QUrl m_manifestUrl;
@@ -199,4 +235,10 @@ private:
     QStringList m_toldKeys;  // the keys said to be taken elsewhere, this session
     QString m_keyProblem;    // what the progress window says about the keys
     QPointer<ProgressWindow> m_progressWindow;
+
+    DesktopOptions m_desktopOptions;
+    bool m_watchingFullScreen = false;
+    TrayIcon* m_tray = nullptr;
+    QPointer<DesktopWindow> m_desktopWindow;
+    bool m_desktopShortcutsBound = false;
 };

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/app.h"
+#include "core/version.h"
 #include "gui/common/deferrediconstyle.h"
 #include "platform/quitsignals.h"
 #include "platform/qtservices.h"
@@ -8,14 +9,121 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QSessionManager>
 
 #include <cstdio>
 
 namespace {
 
+// The commands that steer a running Glimmora from the command line (and so
+// from any shortcut the desktop lets the user bind to a command). The name
+// is the option's and the command's on the single-instance channel.
+struct RemoteCommand {
+    const char* name;
+    const char* description;
+};
+constexpr RemoteCommand kRemoteCommands[] = {
+    {"start", "Start a run, as the Start button does."},
+    {"stop", "Stop the run."},
+    {"pause", "Pause the run."},
+    {"continue", "Continue the paused run."},
+    {"toggle", "Pause the run, or continue it when it is paused."},
+    {"knew", "Grade the phrase shown last: I knew it."},
+    {"missed", "Grade the phrase shown last: I missed it."},
+    {"show-table", "Open the phrase table."},
+    {"quit", "Quit Glimmora, saving what it holds."},
+};
+
+// How long `glimmora --quit` waits for the program to end after it agreed,
+// its files saved.
+constexpr int kQuitEndWait = 15000; // ms
+
+void describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QCoreApplication::translate("Program",
+                                    "Flashes phrases to learn over the screen while you work.\n"
+                                    "Without an option, starts Glimmora, or brings the running one to the "
+                                    "front. With one of the options below, tells the running Glimmora what to "
+                                    "do, and exits with 0 when it was done, or 1 with a message when "
+                                    "Glimmora is not running or the command does not apply now."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const RemoteCommand& command : kRemoteCommands)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(command.name),
+                                            QCoreApplication::translate("Program", command.description)));
+}
+
+// Whether `arguments` hold a long option ("--name") that is neither the
+// program's nor one of Qt's own (-platform, -style, ... which Qt takes in
+// either form): a mistake to say at once, display or not.
+bool hasUnknownLongOption(const QStringList& arguments, const QCommandLineParser& parser) {
+    static const QStringList qtOptions{
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qmljsdebugger"),      QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"),      QStringLiteral("reverse"),
+        QStringLiteral("session"),    QStringLiteral("style"),              QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"), QStringLiteral("display"),           QStringLiteral("geometry"),
+        QStringLiteral("title"),      QStringLiteral("name"),               QStringLiteral("visual"),
+        QStringLiteral("dialogs"),    QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("sync"),       QStringLiteral("fn"),                 QStringLiteral("font"),
+        QStringLiteral("bg"),         QStringLiteral("fg"),                 QStringLiteral("btn"),
+        QStringLiteral("background"), QStringLiteral("foreground"),         QStringLiteral("button"),
+        QStringLiteral("im"),         QStringLiteral("inputstyle"),         QStringLiteral("ncols"),
+        QStringLiteral("cmap")};
+    const QStringList unknown = parser.unknownOptionNames();
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")))
+            continue;
+        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+        if (unknown.contains(name) && !qtOptions.contains(name))
+            return true;
+    }
+    return false;
+}
+
+// The remote commands given, in the order given.
+QStringList remoteCommandsOf(const QCommandLineParser& parser) {
+    QStringList commands;
+    for (const QString& name : parser.optionNames()) {
+        for (const RemoteCommand& command : kRemoteCommands)
+            if (name == QLatin1String(command.name) && !commands.contains(name))
+                commands << name;
+    }
+    return commands;
+}
+
+// Sends one command to the running Glimmora and says how it went; main()'s exit status.
+int sendCommand(const QString& command) {
+    platform::QtFolders folders;
+    platform::SingleInstance instance(folders.preferencesFolder());
+    const platform::SingleInstance::Answer answer = instance.send(command);
+    using Outcome = platform::SingleInstance::Answer::Outcome;
+    switch (answer.outcome) {
+    case Outcome::Done:
+        if (command == QLatin1String("quit") && !instance.waitUntilEnded(kQuitEndWait)) {
+            std::fputs("Glimmora agreed to quit, but has not ended yet.\n", stderr);
+            return 1;
+        }
+        return 0;
+    case Outcome::Refused:
+        std::fprintf(stderr, "%s\n", qPrintable(answer.message));
+        return 1;
+    case Outcome::NotRunning:
+        std::fputs("Glimmora is not running.\n", stderr);
+        return 1;
+    case Outcome::NoAnswer:
+        std::fputs("Glimmora is running but did not answer in time; try again in a moment.\n", stderr);
+        return 1;
+    }
+    return 1;
+}
+
 // Where the program can draw: false (with a message) when there is no display.
-bool displayAvailable() {
+// `platformChosen`: the command line names a platform (-platform).
+bool displayAvailable(bool platformChosen) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -25,12 +133,29 @@ bool displayAvailable() {
                    stderr);
         return false;
     }
-    // Under Wayland an ordinary client can neither keep a window above the
-    // others nor read the keyboard while another program is in front; through
-    // XWayland it can.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qgetenv("XDG_SESSION_TYPE") == "wayland")
+    // Under Wayland an ordinary client can neither place its windows nor
+    // keep one above the others; through XWayland it can. A platform the
+    // user chose (QT_QPA_PLATFORM, -platform) is left as it is.
+    const bool wayland =
+        qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !platformChosen) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("Glimmora needs XWayland in a Wayland session: only there can it keep its phrases above "
+                       "the other windows. This session has none (DISPLAY is not set).\n"
+                       "Install XWayland (Debian and Ubuntu: sudo apt install xwayland; Fedora: sudo dnf "
+                       "install xorg-x11-server-Xwayland; Arch: sudo pacman -S xorg-xwayland), make sure the "
+                       "desktop has it switched on, and log in again.\n",
+                       stderr);
+            return false;
+        }
         qputenv("QT_QPA_PLATFORM", "xcb");
+        std::fputs("Glimmora runs through XWayland in this Wayland session, so that its phrases stay above the "
+                   "other windows. Its pause key does not see keys typed into Wayland programs: bind "
+                   "\"glimmora --toggle\" to a key in the desktop's keyboard settings instead.\n",
+                   stderr);
+    }
+#else
+    Q_UNUSED(platformChosen);
 #endif
     return true;
 }
@@ -38,11 +163,53 @@ bool displayAvailable() {
 } // namespace
 
 int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
-    if (!displayAvailable())
+    // A first look at the options, before any application object: a command
+    // for the running copy, the help and the version need no display.
+    QStringList arguments;
+    bool platformChosen = false;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        platformChosen = platformChosen || arguments.last() == QLatin1String("-platform") ||
+                         arguments.last() == QLatin1String("--platform");
+    }
+    QCommandLineParser firstLook;
+    describeOptions(firstLook);
+    firstLook.parse(arguments);
+    if (!remoteCommandsOf(firstLook).isEmpty() || firstLook.isSet(QStringLiteral("help")) ||
+        firstLook.isSet(QStringLiteral("version")) || hasUnknownLongOption(arguments, firstLook)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Glimmora"));
+        QCoreApplication::setApplicationVersion(appVersion().longText);
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(core); // --help and --version end here, as do unknown options
+        const QStringList commands = remoteCommandsOf(parser);
+        if (commands.size() > 1) {
+            std::fprintf(stderr, "Give one command at a time (%s were given).\n",
+                         qPrintable(QStringLiteral("--") + commands.join(QLatin1String(", --"))));
+            return 1;
+        }
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "Glimmora takes no file names or other words (\"%s\"); see --help.\n",
+                         qPrintable(parser.positionalArguments().constFirst()));
+            return 1;
+        }
+        return sendCommand(commands.constFirst());
+    }
+
+    if (!displayAvailable(platformChosen))
         return 2;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    QApplication::setApplicationVersion(appVersion().longText);
+    {
+        // Qt's own options (-style, -platform, -session, ...) are taken out of
+        // the arguments by now; anything else unknown is a mistake to say.
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(application);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     // The style chosen for this start (by the platform, -style or
     // QT_STYLE_OVERRIDE), without the image read every menu bar costs.
@@ -64,6 +231,7 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
     App app(os, manifestUrl);
     // Connected first: a message at start-up already answers later starts.
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app, &App::bringForward);
+    instance.setCommandHandler([&app](const QString& command) { return app.remoteCommand(command); });
     app.start();
     // Asked to end by the system: the usual quit, which saves what is held.
     platform::QuitSignals quitSignals;

@@ -69,8 +69,11 @@ void FlashCycle::pause() {
 void FlashCycle::resume(const PhraseTable& shown) {
     if (m_state != RunState::Paused)
         return;
-    if (const std::optional<qsizetype> row = nextRow(shown))
-        showPhrase(shown, *row, nullptr);
+    // Quiet, the phrase of Continue is not shown, and not taken: the first
+    // tick after quiet ends shows it.
+    if (!m_quiet)
+        if (const std::optional<qsizetype> row = nextRow(shown))
+            showPhrase(shown, *row, nullptr);
     m_nextPhrase->setMode(Mode::Repeating);
     setState(RunState::Running);
 }
@@ -80,7 +83,17 @@ void FlashCycle::holdFlashes() {
 }
 
 void FlashCycle::setQuiet(bool quiet) {
+    if (quiet == m_quiet)
+        return;
     m_quiet = quiet;
+    if (!quiet)
+        return; // the next tick of the period shows the next phrase
+    // The phrase under way shows nothing more, whatever the state; the
+    // next-phrase timer keeps its grid.
+    m_partAEnd->setMode(Mode::Off);
+    m_partBStart->setMode(Mode::Off);
+    m_partBEnd->setMode(Mode::Off);
+    emit hideText();
 }
 
 std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
@@ -144,6 +157,9 @@ void FlashCycle::nextPhrase() {
         m_nextPhrase->setPeriod(m_period);
         m_nextPhrase->startAfter(*m_nextPhrase, Mode::Repeating);
     }
+    // Quiet, the tick passes: no phrase, and the row stays where it is.
+    if (m_quiet)
+        return;
     if (const std::optional<qsizetype> row = nextRow(m_phrases))
         showPhrase(m_phrases, *row, m_nextPhrase);
 }

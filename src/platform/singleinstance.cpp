@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr char kActivate[] = "activate";
 constexpr char kDone[] = "ok";
+constexpr char kRefused[] = "no ";
 constexpr char kUnknown[] = "unknown";
 // Between two looks at a lock whose holder neither answers nor goes.
 constexpr int kPoll = 100; // ms
@@ -231,10 +233,44 @@ bool SingleInstance::removeObstacle() const {
     return false;
 }
 
-std::optional<QByteArray> SingleInstance::ask(const QByteArray& command) const {
+SingleInstance::Answer SingleInstance::send(const QString& command) const {
+    Answer answer;
+    if (m_serverName.isEmpty()) {
+        answer.outcome = Answer::Outcome::NotRunning;
+        return answer;
+    }
+    const std::optional<QByteArray> reply = ask(command.toUtf8(), kCommandTimeout);
+    if (!reply) {
+        answer.outcome = Answer::Outcome::NotRunning;
+    } else if (reply->isEmpty()) {
+        answer.outcome = Answer::Outcome::NoAnswer;
+    } else if (*reply == kDone) {
+        answer.outcome = Answer::Outcome::Done;
+    } else if (reply->startsWith(kRefused)) {
+        answer.outcome = Answer::Outcome::Refused;
+        answer.message = QString::fromUtf8(reply->mid(int(qstrlen(kRefused))));
+    } else {
+        answer.outcome = Answer::Outcome::Refused;
+        answer.message = tr("The running Glimmora does not know the command \"%1\"; it may be an older version.")
+                             .arg(command);
+    }
+    return answer;
+}
+
+bool SingleInstance::waitUntilEnded(int timeout) {
+    if (!m_lock)
+        return true;
+    // The running copy holds the lock until its very end, after its files are saved.
+    if (!m_lock->tryLock(timeout))
+        return false;
+    m_lock->unlock();
+    return true;
+}
+
+std::optional<QByteArray> SingleInstance::ask(const QByteArray& command, int timeout) const {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    const QDeadlineTimer deadline(kAnswerTimeout);
+    const QDeadlineTimer deadline(timeout);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return std::nullopt;
     socket.write(command + '\n');
@@ -330,9 +366,24 @@ void SingleInstance::hear(QLocalSocket* caller) {
     }
     // One line a connection, answered; anything after it is not read.
     disconnect(caller, &QLocalSocket::readyRead, this, nullptr);
+    // Carrying it out may take a while (a quit saves the files, and may ask
+    // the user about a file that could not be saved): the caller is no
+    // longer dropped for its idle time, and may be gone by the answer.
+    m_callers.remove(caller);
+    const QPointer<QLocalSocket> guard(caller);
     const QByteArray command = caller->readLine(kMaxLine + 1).trimmed();
-    caller->write(answer(command) + '\n');
-    caller->disconnectFromServer();
+    const QByteArray reply = answer(command) + '\n';
+    if (!guard)
+        return;
+    if (caller->state() == QLocalSocket::ConnectedState) {
+        caller->write(reply);
+        // Written now: the command may have ended the event loop (a quit).
+        caller->flush();
+        connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
+        caller->disconnectFromServer();
+    }
+    if (caller->state() == QLocalSocket::UnconnectedState)
+        caller->deleteLater();
 }
 
 void SingleInstance::drop(QLocalSocket* caller) {
@@ -348,7 +399,14 @@ QByteArray SingleInstance::answer(const QByteArray& command) {
         emit activationRequested();
         return kDone;
     }
-    return kUnknown;
+    if (!m_handler || command.isEmpty())
+        return kUnknown;
+    // Answered on one line.
+    QString refusal = m_handler(QString::fromUtf8(command));
+    if (refusal.isEmpty())
+        return kDone;
+    refusal.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return kRefused + refusal.toUtf8().left(kMaxLine - 8);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,9 +23,11 @@ namespace platform {
 // running one over the socket to come to the front, and gives way only once
 // it has answered.
 //
-// The channel carries one line of text a connection, answered with one line
-// ("ok" when the command was carried out); "activate" (come to the front) is
-// the one command so far.
+// The channel carries one line of text a connection, answered with one line:
+// "ok" when the command was carried out, "no " and a message for the user
+// when it does not apply now, "unknown" when it is not known. "activate"
+// (come to the front) is answered here; every other command goes to the
+// command handler (the command line's --start, --pause, ...).
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +38,22 @@ public:
         Unguarded,     // the lock could not be had and nobody answered: run, unguarded (see problem())
     };
     Q_ENUM(Claim)
+
+    // Carries out a command from another start; returns an empty text when
+    // it was done, else why not, in one line for the user.
+    using CommandHandler = std::function<QString(const QString& command)>;
+
+    // What became of a command sent to the running copy.
+    struct Answer {
+        enum class Outcome {
+            Done,       // carried out
+            Refused,    // it does not apply now (message says why), or is not known there
+            NotRunning, // no copy runs for this set of files
+            NoAnswer,   // one runs but did not answer in time
+        };
+        Outcome outcome = Outcome::NotRunning;
+        QString message;
+    };
 
     // A caller that has not sent its whole line by then is dropped.
     static constexpr int kIdleTimeout = 2000; // ms
@@ -47,12 +66,26 @@ public:
     // ...and for a copy that holds the lock without answering (one that is
     // quitting, saving its files) to go.
     static constexpr int kQuitWait = 3000; // ms
+    // How long a command from the command line waits for its answer: a quit
+    // saves the files first.
+    static constexpr int kCommandTimeout = 10000; // ms
 
     // `key`: what identifies the set of files (the preferences folder).
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
+
+    // Sends `command` to the running copy, without claiming anything, and
+    // waits for its answer.
+    Answer send(const QString& command) const;
+    // Waits until the running copy has ended (it let go of the lock), at
+    // most `timeout` ms; false when it still runs.
+    bool waitUntilEnded(int timeout);
+
+    // Commands other than "activate" go to `handler`; without one they are
+    // answered "unknown".
+    void setCommandHandler(CommandHandler handler) { m_handler = std::move(handler); }
 
     // What went wrong, for the user: why the claim was Unguarded, or why later
     // starts cannot reach this one. Empty when nothing did.
@@ -70,7 +103,7 @@ signals:
 private:
     // The running one's answer to `command`: empty when it listens but did
     // not answer in time (it is busy), none when nobody listens.
-    std::optional<QByteArray> ask(const QByteArray& command) const;
+    std::optional<QByteArray> ask(const QByteArray& command, int timeout = kAnswerTimeout) const;
     bool lockIsDead() const;
     bool removeObstacle() const;
     void listen();
@@ -89,6 +122,7 @@ private:
     QLocalServer* m_server = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     QSet<QLocalSocket*> m_callers;
+    CommandHandler m_handler;
     int m_listenPause;
     bool m_listenScheduled = false;
     bool m_stopped = false;

@@ -1,0 +1,391 @@
+// The desktop portal's shortcuts (PortalShortcuts) against a stand-in portal,
+// fake_portal, on a session bus of the test's own.
+
+#include "platform/portalshortcuts.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+#include <csignal>
+#include <sys/types.h>
+
+using platform::DesktopShortcuts;
+using platform::PortalShortcuts;
+using Shortcut = DesktopShortcuts::Shortcut;
+
+Q_DECLARE_METATYPE(QList<DesktopShortcuts::Shortcut>)
+
+namespace {
+
+constexpr int answerTimeoutMs = 10000;
+
+// fake_portal in a process of its own, on the bus at `address`, with what it
+// prints kept line by line.
+class FakePortal {
+public:
+    FakePortal(const QString& address, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+            while (m_process.canReadLine())
+                m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+        });
+        m_process.start(QStringLiteral(FAKE_PORTAL), arguments);
+    }
+    ~FakePortal() { stop(); }
+    FakePortal(const FakePortal&) = delete;
+    FakePortal& operator=(const FakePortal&) = delete;
+
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(answerTimeoutMs);
+        }
+    }
+    void tell(const QString& command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
+    qint64 pid() const { return m_process.processId(); }
+
+    QStringList lines() const { return m_lines; }
+    bool saw(const QString& line) const { return m_lines.contains(line); }
+    qsizetype count(const QString& start) const {
+        return std::count_if(m_lines.cbegin(), m_lines.cend(), [&](const QString& line) {
+            return line == start || line.startsWith(start + QLatin1Char(' '));
+        });
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+const QList<Shortcut> runShortcuts = {
+    {QStringLiteral("pause"), QStringLiteral("Pause or continue the run"), QStringLiteral("CTRL+ALT+P")},
+    {QStringLiteral("knew"), QStringLiteral("I knew it"), QStringLiteral("CTRL+ALT+K")},
+    {QStringLiteral("missed"), QStringLiteral("I missed it"), QString()},
+};
+
+} // namespace
+
+class TestPortal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void availableOnlyWithAPortalThatKeepsShortcuts_data();
+    void availableOnlyWithAPortalThatKeepsShortcuts();
+    void availableGivesUpSoonOnAPortalThatDoesNotAnswer();
+    void bindTellsThePortalEveryShortcut_data();
+    void bindTellsThePortalEveryShortcut();
+    void laterBindsUseTheSameSession_data();
+    void laterBindsUseTheSameSession();
+    void pressedShortcutsReachTheProgram_data();
+    void pressedShortcutsReachTheProgram();
+    void anotherSessionsShortcutsAreNotOurs();
+    void aRefusalFails();
+    void withoutAPortalBindFails();
+    void aPortalThatStopsMidwayFails();
+    void requestPathsOfThePortalsOwnAreFollowed();
+    void aSessionClosedByTheDesktopIsOpenedAgain();
+    void theSessionIsClosedWithTheProgram();
+
+private:
+    // A portal that owns its name; none when it does not come up.
+    std::unique_ptr<FakePortal> startPortal(const QStringList& arguments = {});
+    // Returns once everything the portal sent before has been handled here.
+    void roundTripToThePortal();
+
+    QProcess m_daemon;
+    QString m_address;
+    QDBusConnection m_bus{QString()};
+};
+
+void TestPortal::initTestCase() {
+    // A session bus of our own, in the foreground, its address on stdout.
+    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(answerTimeoutMs))
+        QSKIP(qPrintable(QStringLiteral("dbus-daemon does not start: ") + m_daemon.errorString()));
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(answerTimeoutMs)) {
+    }
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QVERIFY2(!m_address.isEmpty(), "dbus-daemon gave no address");
+    m_bus = QDBusConnection::connectToBus(m_address, QStringLiteral("tst_portal"));
+    QVERIFY2(m_bus.isConnected(), qPrintable(m_bus.lastError().message()));
+}
+
+void TestPortal::cleanupTestCase() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("tst_portal"));
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.kill();
+        m_daemon.waitForFinished(answerTimeoutMs);
+    }
+}
+
+std::unique_ptr<FakePortal> TestPortal::startPortal(const QStringList& arguments) {
+    auto portal = std::make_unique<FakePortal>(m_address, arguments);
+    if (!QTest::qWaitFor([&] { return portal->saw(QStringLiteral("ready")); }, answerTimeoutMs))
+        return nullptr;
+    return portal;
+}
+
+void TestPortal::roundTripToThePortal() {
+    // The portal's answer comes after all it sent before, and is handled here
+    // after them.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(ping));
+    QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
+    QVERIFY(answered.wait(answerTimeoutMs));
+}
+
+void TestPortal::availableOnlyWithAPortalThatKeepsShortcuts_data() {
+    QTest::addColumn<std::optional<QStringList>>("portal"); // its arguments; none: no portal
+    QTest::addColumn<bool>("available");
+    QTest::newRow("no portal") << std::optional<QStringList>() << false;
+    QTest::newRow("a portal") << std::optional<QStringList>(QStringList()) << true;
+    QTest::newRow("a portal without shortcuts")
+        << std::optional<QStringList>(QStringList{QStringLiteral("--no-shortcuts")}) << false;
+}
+
+void TestPortal::availableOnlyWithAPortalThatKeepsShortcuts() {
+    QFETCH(std::optional<QStringList>, portal);
+    QFETCH(bool, available);
+    std::unique_ptr<FakePortal> fake;
+    if (portal) {
+        fake = startPortal(*portal);
+        QVERIFY(fake);
+    }
+    QCOMPARE(PortalShortcuts::available(m_bus), available);
+}
+
+// At start-up the program asks once; a portal that hangs must not hold it
+// for D-Bus's own 25 seconds.
+void TestPortal::availableGivesUpSoonOnAPortalThatDoesNotAnswer() {
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    QVERIFY(::kill(pid_t(portal->pid()), SIGSTOP) == 0);
+    const auto resume = qScopeGuard([&] { ::kill(pid_t(portal->pid()), SIGCONT); });
+    QElapsedTimer asking;
+    asking.start();
+    QVERIFY(!PortalShortcuts::available(m_bus));
+    QVERIFY2(asking.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(asking.elapsed())));
+}
+
+void TestPortal::bindTellsThePortalEveryShortcut_data() {
+    QTest::addColumn<QList<Shortcut>>("shortcuts");
+    QTest::addColumn<QString>("portalSaw");
+    QTest::newRow("one") << QList<Shortcut>{runShortcuts.first()}
+                         << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+P");
+    // Where no trigger is proposed, none is sent, not an empty one.
+    QTest::newRow("the run's three")
+        << runShortcuts
+        << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+P | knew:I knew it:CTRL+ALT+K"
+                          " | missed:I missed it:");
+    QTest::newRow("descriptions beyond ASCII")
+        << QList<Shortcut>{{QStringLiteral("knew"), QStringLiteral("Je l’ai su — 知道"), QString()}}
+        << QStringLiteral("BindShortcuts knew:Je l’ai su — 知道:");
+}
+
+void TestPortal::bindTellsThePortalEveryShortcut() {
+    QFETCH(QList<Shortcut>, shortcuts);
+    QFETCH(QString, portalSaw);
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind(shortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size() + failed.size(), 1, answerTimeoutMs);
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    QStringList ids;
+    for (const Shortcut& shortcut : shortcuts)
+        ids << shortcut.id;
+    QCOMPARE(bound.first().first().toStringList(), ids);
+    QCOMPARE(portal->lines(), (QStringList{QStringLiteral("ready"), QStringLiteral("CreateSession"), portalSaw}));
+}
+
+void TestPortal::laterBindsUseTheSameSession_data() {
+    QTest::addColumn<bool>("waitForTheFirst");
+    QTest::addColumn<qsizetype>("portalBinds");
+    QTest::newRow("after the first is bound") << true << qsizetype(2);
+    // The second replaces the first while the session is being opened.
+    QTest::newRow("while the session opens") << false << qsizetype(1);
+}
+
+void TestPortal::laterBindsUseTheSameSession() {
+    QFETCH(bool, waitForTheFirst);
+    QFETCH(qsizetype, portalBinds);
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind({runShortcuts.at(0)});
+    if (waitForTheFirst)
+        QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(portal->count(QStringLiteral("BindShortcuts")), portalBinds, answerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), int(portalBinds), answerTimeoutMs);
+    QCOMPARE(bound.last().first().toStringList(),
+             (QStringList{QStringLiteral("pause"), QStringLiteral("knew"), QStringLiteral("missed")}));
+    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 1);
+    QVERIFY(failed.isEmpty());
+}
+
+void TestPortal::pressedShortcutsReachTheProgram_data() {
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("activated");
+    QTest::newRow("pause") << QStringList{QStringLiteral("activate pause")} << QStringList{QStringLiteral("pause")};
+    QTest::newRow("knew, then missed")
+        << QStringList{QStringLiteral("activate knew"), QStringLiteral("activate missed")}
+        << QStringList{QStringLiteral("knew"), QStringLiteral("missed")};
+    // A key let go is not a second press.
+    QTest::newRow("released") << QStringList{QStringLiteral("activate pause"), QStringLiteral("deactivate pause"),
+                                             QStringLiteral("activate knew")}
+                              << QStringList{QStringLiteral("pause"), QStringLiteral("knew")};
+}
+
+void TestPortal::pressedShortcutsReachTheProgram() {
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, activated);
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy pressed(&desktop, &DesktopShortcuts::activated);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    for (const QString& command : std::as_const(commands))
+        portal->tell(command);
+    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), activated.size(), answerTimeoutMs);
+    roundTripToThePortal(); // nothing more comes after the last
+    QStringList ids;
+    for (const QList<QVariant>& arguments : std::as_const(pressed))
+        ids << arguments.first().toString();
+    QCOMPARE(ids, activated);
+}
+
+void TestPortal::anotherSessionsShortcutsAreNotOurs() {
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    PortalShortcuts first(m_bus);
+    PortalShortcuts second(m_bus);
+    QSignalSpy firstBound(&first, &DesktopShortcuts::bound);
+    QSignalSpy secondBound(&second, &DesktopShortcuts::bound);
+    QSignalSpy firstPressed(&first, &DesktopShortcuts::activated);
+    QSignalSpy secondPressed(&second, &DesktopShortcuts::activated);
+    first.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(firstBound.size(), 1, answerTimeoutMs);
+    second.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(secondBound.size(), 1, answerTimeoutMs);
+    // The portal presses in its newest session: the second's.
+    portal->tell(QStringLiteral("activate pause"));
+    QTRY_COMPARE_WITH_TIMEOUT(secondPressed.size(), 1, answerTimeoutMs);
+    roundTripToThePortal();
+    QCOMPARE(firstPressed.size(), 0);
+}
+
+void TestPortal::aRefusalFails() {
+    const auto portal = startPortal({QStringLiteral("--refuse")});
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    roundTripToThePortal();
+    QCOMPARE(bound.size(), 0);
+    QCOMPARE(portal->count(QStringLiteral("BindShortcuts")), 1);
+}
+
+void TestPortal::withoutAPortalBindFails() {
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
+    QCOMPARE(bound.size(), 0);
+}
+
+// The portal stops while its dialog is open; a portal started again later
+// gets a session of its own.
+void TestPortal::aPortalThatStopsMidwayFails() {
+    auto portal = startPortal({QStringLiteral("--no-answer")});
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(portal->count(QStringLiteral("BindShortcuts")), 1, answerTimeoutMs);
+    portal->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
+    QCOMPARE(bound.size(), 0);
+
+    portal = startPortal();
+    QVERIFY(portal);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 1);
+    QCOMPARE(failed.size(), 1);
+}
+
+// Portals before xdg-desktop-portal 0.9 answer on a path of their own choosing.
+void TestPortal::requestPathsOfThePortalsOwnAreFollowed() {
+    const auto portal = startPortal({QStringLiteral("--old-request-paths")});
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestPortal::aSessionClosedByTheDesktopIsOpenedAgain() {
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    PortalShortcuts desktop(m_bus);
+    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
+    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
+    QSignalSpy pressed(&desktop, &DesktopShortcuts::activated);
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    portal->tell(QStringLiteral("close"));
+    QTRY_VERIFY_WITH_TIMEOUT(portal->saw(QStringLiteral("Closed")), answerTimeoutMs);
+    roundTripToThePortal();
+    desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size() + failed.size(), 2, answerTimeoutMs);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 2);
+    portal->tell(QStringLiteral("activate knew"));
+    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, answerTimeoutMs);
+}
+
+void TestPortal::theSessionIsClosedWithTheProgram() {
+    const auto portal = startPortal();
+    QVERIFY(portal);
+    auto desktop = std::make_unique<PortalShortcuts>(m_bus);
+    QSignalSpy bound(desktop.get(), &DesktopShortcuts::bound);
+    desktop->bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    desktop.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(portal->saw(QStringLiteral("CloseSession")), answerTimeoutMs);
+}
+
+QTEST_GUILESS_MAIN(TestPortal)
+#include "tst_portal.moc"
