@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/desktopoptions.h"
+#include "gui/common/defaultbuttons.h"
 
 #include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
 
 // "Desktop": how Glimmora fits into the desktop. Keep quiet while a window is
 // full screen, an icon in the system tray, start with the session. Each
@@ -20,7 +25,24 @@ public:
     // written); empty: none.
     void showProblem(const QString& text);
 
+    DesktopOptions options() const { return m_options; }
+
 signals:
     void optionsChanged(const DesktopOptions& options);
     void startWithSessionChanged(bool on);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void optionToggled(bool DesktopOptions::*field, bool on);
+
+    QCheckBox* m_quiet = nullptr;
+    QCheckBox* m_tray = nullptr;
+    QLabel* m_noTray = nullptr;
+    QCheckBox* m_autostart = nullptr;
+    QLabel* m_problem = nullptr;
+    QPushButton* m_close = nullptr;
+    DefaultButtons m_defaults;
+    DesktopOptions m_options;
 };

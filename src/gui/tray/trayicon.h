@@ -2,8 +2,12 @@
 
 #include "flash/flashcycle.h"
 
+#include <QIcon>
 #include <QObject>
 
+#include <array>
+
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -24,10 +28,14 @@ public:
     bool isVisible() const;
     // Shows the run's state in the picture, the tool tip and the menu.
     void showRunState(RunState state);
+    RunState runState() const { return m_state; }
     // Whether Start can be used (it waits, as the control window's button does).
     void setStartEnabled(bool enabled);
     QMenu* menu() const { return m_menu; }
     QSystemTrayIcon* icon() const { return m_icon; }
+    // The picture shown for a state: the program's icon with a green "play"
+    // mark while running, two bars while paused, greyed out while stopped.
+    QIcon picture(RunState state) const;
 
 signals:
     void startRequested();
@@ -41,7 +49,18 @@ signals:
     void controlWindowRequested();
 
 private:
+    void startChosen();
+    void pauseChosen();
+    void updateActions();
+
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
+    QAction* m_start = nullptr;
+    QAction* m_pause = nullptr;
+    QAction* m_phrases = nullptr;
+    QAction* m_setup = nullptr;
+    QAction* m_quit = nullptr;
+    std::array<QIcon, 3> m_pictures;
     RunState m_state = RunState::Stopped;
+    bool m_startEnabled = false;
 };
