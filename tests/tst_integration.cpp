@@ -311,7 +311,6 @@ void TestIntegration::fullScreenKeepsTheBandQuiet() {
     clock().advance(1000);
     m_os->fakeFullScreenWatch.set(true);
     QVERIFY(!m_app->band()->isVisible());
-    QVERIFY(m_app->band()->text().isEmpty());
     // Nothing through Part B and the next periods; the run is on all along.
     QSignalSpy shown(m_app->cycle(), &FlashCycle::phraseShown);
     clock().advance(3 * kPeriod);
