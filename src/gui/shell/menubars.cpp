@@ -3,6 +3,7 @@
 #include "gui/common/placement.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
@@ -151,9 +152,17 @@ void showMenuBar(QWidget* window, QMenuBar* bar) {
     bar->setNativeMenuBar(false);
     const int height = bar->sizeHint().height();
     if (QLayout* layout = window->layout()) {
-        // A window laid out by a layout gives the bar its own row on top.
+        // A window laid out by a layout gives the bar its own row on top,
+        // as wide as the bar needs to show every menu's title.
         layout->setMenuBar(bar);
-        window->resize(window->width(), window->height() + height);
+        const int barWidth = bar->sizeHint().width();
+        // A column of rows keeps the width, also when it sizes the window to itself.
+        if (auto* column = qobject_cast<QBoxLayout*>(layout);
+            column && (column->direction() == QBoxLayout::TopToBottom ||
+                       column->direction() == QBoxLayout::BottomToTop))
+            column->addStrut(barWidth);
+        window->setMinimumWidth(std::max(window->minimumWidth(), barWidth));
+        window->resize(std::max(window->width(), barWidth), window->height() + height);
         bar->show();
         return;
     }
