@@ -27,9 +27,16 @@ QString notWrittenReason(const QString& path, const QString& why) {
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-QString notRemovedReason(const QString& path, const QString& why) {
+// Takes the entry at `path` away; gone already is fine. An empty text, or why not.
+QString removeEntry(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QFile file(path);
+    if (file.remove())
+        return {};
     return QCoreApplication::translate("SessionAutostart", "the file %1 could not be removed: %2")
-        .arg(QDir::toNativeSeparators(path), why);
+        .arg(QDir::toNativeSeparators(path), file.errorString());
 }
 #endif
 
@@ -91,11 +98,7 @@ QString SessionAutostart::setEnabled(bool on) {
         const QString reason = writeFileAtomically(path, launchAgent(QDir::cleanPath(m_program)));
         return reason.isEmpty() ? QString() : notWrittenReason(path, reason);
     }
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    QFile file(path);
-    return file.remove() ? QString() : notRemovedReason(path, file.errorString());
+    return removeEntry(path);
 }
 
 #elif defined(Q_OS_WIN)
@@ -282,11 +285,7 @@ QString SessionAutostart::setEnabled(bool on) {
         const QString reason = writeFileAtomically(path, desktopEntry(QDir::cleanPath(m_program)));
         return reason.isEmpty() ? QString() : notWrittenReason(path, reason);
     }
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    QFile file(path);
-    return file.remove() ? QString() : notRemovedReason(path, file.errorString());
+    return removeEntry(path);
 }
 
 #endif
