@@ -305,7 +305,6 @@ void TestIntegration::twoCommandsAtOnceAreBothAnswered() {
 void TestIntegration::fullScreenKeepsTheBandQuiet() {
     bringTo(Before::Running);
     QVERIFY(m_app->band()->isVisible());
-    const Phrase first = *m_app->cycle()->lastShown();
 
     // A presentation goes full screen during Part A: the band is cleared at once.
     clock().advance(1000);
@@ -327,7 +326,6 @@ void TestIntegration::fullScreenKeepsTheBandQuiet() {
     clock().advance(1);
     QCOMPARE(shown.count(), 1);
     QVERIFY(m_app->band()->isVisible());
-    Q_UNUSED(first);
 }
 
 void TestIntegration::fullScreenOptionOffLeavesTheRunAlone() {

@@ -136,9 +136,7 @@ bool displayAvailable(bool platformChosen) {
     // Under Wayland an ordinary client can neither place its windows nor
     // keep one above the others; through XWayland it can. A platform the
     // user chose (QT_QPA_PLATFORM, -platform) is left as it is.
-    const bool wayland =
-        qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !platformChosen) {
+    if (platform::inWaylandSession() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !platformChosen) {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             std::fputs("Glimmora needs XWayland in a Wayland session: only there can it keep its phrases above "
                        "the other windows. This session has none (DISPLAY is not set).\n"

@@ -238,6 +238,10 @@ QtServices::QtServices() : m_keyState(createNativeKeyState()), m_globalShortcuts
 
 QtServices::~QtServices() = default;
 
+bool inWaylandSession() {
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 Timer* QtServices::createTimer(QObject* parent) {
     return new QtTimer(parent);
 }
@@ -262,8 +266,7 @@ DesktopShortcuts* QtServices::desktopShortcuts() {
     // whose desktop offers the portal's shortcuts.
     if (!m_desktopShortcutsAsked) {
         m_desktopShortcutsAsked = true;
-        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        if (wayland && PortalShortcuts::available(QDBusConnection::sessionBus()))
+        if (inWaylandSession() && PortalShortcuts::available(QDBusConnection::sessionBus()))
             m_desktopShortcuts = std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
     }
 #endif

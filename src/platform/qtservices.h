@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Whether the program runs in a Wayland session (XDG_SESSION_TYPE, or a
+// Wayland display named), whichever Qt platform it draws through.
+bool inWaylandSession();
+
 class QtDialogs final : public Dialogs {
 public:
     void message(QWidget* parent, const QString& text) override;
