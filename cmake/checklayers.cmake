@@ -9,6 +9,7 @@
 #   platform/     platform/, core/
 #   update/       update/, core/
 #   flash/        flash/, learning/, core/, platform/timer.h
+#   speech/       speech/, core/, platform/speaker.h
 #   gui/common/   gui/common/, flash/, update/, learning/, decks/, core/, and of platform/ only
 #                 the interfaces a window is handed (dialogs, desktop, ...)
 #   gui/<window>/ gui/<window>/, and what gui/common/ may include
@@ -33,6 +34,8 @@ foreach(source IN LISTS sources)
         set(allowed "update/|core/")
     elseif(source MATCHES "^flash/")
         set(allowed "flash/|learning/|core/|platform/timer\\.h")
+    elseif(source MATCHES "^speech/")
+        set(allowed "speech/|core/|platform/speaker\\.h")
     elseif(source MATCHES "^(gui/[^/]+/)")
         set(allowed "${CMAKE_MATCH_1}|${gui_may}")
     else()

@@ -321,6 +321,7 @@ void TestApp::everyWindowShowsItsControlsWhole_data() {
     QTest::newRow("help") << "HelpShow";
     QTest::newRow("progress") << "PhrasesProgress";
     QTest::newRow("desktop") << "PhrasesDesktop";
+    QTest::newRow("speech") << "PhrasesSpeech";
 }
 
 // What a user sees of each window: every control within it, none over

@@ -98,7 +98,17 @@ private slots:
     void settingsReachTheRun();
     void continueTakesItsPhraseFromTheOpenEditor();
 
+    // Speech, as the program wires it to the run.
+    void speechKeepsTheTimeline_data();
+    void speechKeepsTheTimeline();
+    void speechUsesTheOptions();
+
 private:
+    // Starts the program on lettered(3) in Step Through at the default times,
+    // with `options` as glimmora.ini, then carries out `script` ("<ms> <what>":
+    // start, stop, pause, continue, quiet, loud, finish) and runs the clock to
+    // `until`. Returns what the band showed.
+    QStringList runScript(const QByteArray& options, const QStringList& script, int until);
     void makeCycle(const PhraseTable& phrases, SelectionMode mode, int a = 5000, int b = 2000, int p = 10000,
                    quint32 seed = 1);
     void startApp(const PhraseTable& table, const QByteArray& settings = QByteArray());
@@ -1052,6 +1062,135 @@ void TestFlash::continueTakesItsPhraseFromTheOpenEditor() {
     QCOMPARE(m_events, QStringList{at(11000) + " show Edited"});
     clock().advance(10000);
     QCOMPARE(m_events.last(), at(21000) + " show A2");
+}
+
+QStringList TestFlash::runScript(const QByteArray& options, const QStringList& script, int until) {
+    m_events.clear();
+    QDir().mkpath(m_os->fakeFolders.preferencesFolder());
+    QFile ini(m_os->fakeFolders.preferencesFolder() + QStringLiteral("/glimmora.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(options) != options.size())
+        return {QStringLiteral("glimmora.ini not written")};
+    ini.close();
+    startApp(lettered(3), "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
+                          "#RandomSeqMode StepThrough\n");
+    ready();
+    m_t0 = clock().now();
+    for (const QString& line : script) {
+        clock().advanceTo(m_t0 + line.section(u' ', 0, 0).toInt());
+        const QString command = line.section(u' ', 1);
+        QString refused;
+        if (command == "start")
+            refused = m_app->startRun();
+        else if (command == "stop")
+            refused = m_app->stopRun();
+        else if (command == "pause")
+            refused = m_app->pauseRun();
+        else if (command == "continue")
+            refused = m_app->continueRun();
+        else if (command == "quiet" || command == "loud")
+            m_os->fakeFullScreenWatch.set(command == "quiet");
+        else if (command == "finish")
+            m_os->fakeSpeaker.finish();
+        else
+            refused = "unknown command " + line;
+        if (!refused.isEmpty())
+            return {refused};
+    }
+    clock().advanceTo(m_t0 + until);
+    return m_events;
+}
+
+void TestFlash::speechKeepsTheTimeline_data() {
+    QTest::addColumn<QByteArray>("options"); // the [Speech] group
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("until");
+    QTest::addColumn<QStringList>("said"); // "<ms> say <text> in <language>", "<ms> stop"
+    const QByteArray both("speak=both\npartALanguage=de_DE\npartBLanguage=en_GB\n");
+    QTest::newRow("nothing: no engine") << QByteArray("speak=nothing\n") << QStringList{"0 start"} << 20100
+                                        << QStringList{};
+    QTest::newRow("Part A only") << QByteArray("speak=partA\npartALanguage=de_DE\n") << QStringList{"0 start"}
+                                 << 20100
+                                 << QStringList{"100 say A0 in de_DE", "10100 say A1 in de_DE",
+                                                "20100 say A2 in de_DE"};
+    QTest::newRow("Part B only, the system's language")
+        << QByteArray("speak=partB\n") << QStringList{"0 start"} << 16100
+        << QStringList{"6100 say B0 in default", "16100 say B1 in default"};
+    // Cut off: each part said as it appears, whatever is still being said.
+    QTest::newRow("both, each part in its language") << both << QStringList{"0 start"} << 10100
+                                                     << QStringList{"100 say A0 in de_DE", "6100 say B0 in en_GB",
+                                                                    "10100 say A1 in de_DE"};
+    // Pause and Stop silence it at once; the rest of the phrase under way
+    // (its Part B, which still shows) is not said; Continue speaks again.
+    QTest::newRow("paused in Part A, continued later")
+        << both << QStringList{"0 start", "2000 pause", "30000 continue"} << 36000
+        << QStringList{"100 say A0 in de_DE", "2000 stop", "30000 say A1 in de_DE", "36000 say B1 in en_GB"};
+    QTest::newRow("stopped in Part A") << both << QStringList{"0 start", "2000 stop"} << 30000
+                                       << QStringList{"100 say A0 in de_DE", "2000 stop"};
+    QTest::newRow("started again after a stop")
+        << both << QStringList{"0 start", "2000 stop", "3000 start"} << 3100
+        << QStringList{"100 say A0 in de_DE", "2000 stop", "3100 say A0 in de_DE"};
+    // A full-screen window silences it as it clears the band.
+    QTest::newRow("full screen in Part A") << both << QStringList{"0 start", "2000 quiet", "9000 loud"} << 10100
+                                           << QStringList{"100 say A0 in de_DE", "2000 stop",
+                                                          "10100 say A1 in de_DE"};
+    // Let finish: the next part waits for the end of the one being said;
+    // only the newest waits.
+    QTest::newRow("let finish")
+        << both + "letFinish=true\n" << QStringList{"0 start", "7000 finish", "17000 finish"} << 20000
+        << QStringList{"100 say A0 in de_DE", "7000 say B0 in en_GB", "17000 say B1 in en_GB"};
+    QTest::newRow("let finish, stopped while a part waits")
+        << both + "letFinish=true\n" << QStringList{"0 start", "6500 stop", "7000 finish"} << 30000
+        << QStringList{"100 say A0 in de_DE", "6500 stop"};
+}
+
+void TestFlash::speechKeepsTheTimeline() {
+    QFETCH(QByteArray, options);
+    QFETCH(QStringList, script);
+    QFETCH(int, until);
+    QFETCH(QStringList, said);
+    // The same script without speech and with it: the band shows the same
+    // texts at the same times; speech never moves the run's timeline.
+    const QStringList silent = runScript(QByteArray(), script, until);
+    QCOMPARE(m_os->speakerAsked, 0);
+    QVERIFY(m_os->fakeSpeaker.log.isEmpty());
+    cleanup();
+    init();
+    const QStringList spoken = runScript("[Speech]\n" + options, script, until);
+    QCOMPARE(spoken, silent);
+    QStringList expected;
+    for (const QString& e : said)
+        expected << at(e.section(u' ', 0, 0).toInt()) + u' ' + e.section(u' ', 1);
+    QCOMPARE(m_os->fakeSpeaker.log, expected);
+    // Nothing to say: no engine is started.
+    QCOMPARE(m_os->speakerAsked > 0, !said.isEmpty());
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+}
+
+void TestFlash::speechUsesTheOptions() {
+    // The voice, rate and volume of each part; the engine started before the
+    // first phrase (it takes a while), and none asked again at each part.
+    const QStringList shown =
+        runScript("[Speech]\nspeak=both\npartALanguage=de_DE\npartAVoice=German+Anna\nrate=-5\nvolume=40\n",
+                  {"0 start"}, 6100);
+    QCOMPARE(shown.size(), 3);
+    platform::FakeSpeaker& speaker = m_os->fakeSpeaker;
+    QCOMPARE(speaker.said.size(), 2);
+    const platform::Utterance& a = speaker.said[0].utterance;
+    QCOMPARE(a.voice, (VoiceChoice{"de_DE", "German+Anna"}));
+    QCOMPARE(a.rate, -0.5);
+    QCOMPARE(a.volume, 0.4);
+    const platform::Utterance& b = speaker.said[1].utterance;
+    QCOMPARE(b.voice, VoiceChoice());
+    QCOMPARE(b.rate, -0.5);
+    QVERIFY(m_os->speakerAsked >= 1);
+
+    // An engine that could not start: the run goes on, silent, and nobody is told at each phrase.
+    speaker.fail(QStringLiteral("No speech engine is installed."));
+    speaker.log.clear();
+    clock().advance(20000);
+    QVERIFY(speaker.log.isEmpty());
+    QVERIFY(m_os->fakeDialogs.log.isEmpty());
+    QCOMPARE(m_app->cycle()->state(), RunState::Running);
 }
 
 QTEST_MAIN(TestFlash)

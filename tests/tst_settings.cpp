@@ -1,4 +1,5 @@
 #include "core/desktopoptions.h"
+#include "core/speechoptions.h"
 #include "core/savefile.h"
 #include "core/settings.h"
 #include "learning/learningoptions.h"
@@ -155,6 +156,11 @@ private slots:
     void desktopOptionsWritten();
     void desktopOptionsLeaveOtherGroupsAlone();
     void desktopOptionsNotWritten();
+    void speechOptionsRead_data();
+    void speechOptionsRead();
+    void speechOptionsWritten_data();
+    void speechOptionsWritten();
+    void spokenParts();
 };
 
 void TestSettings::reading_data() {
@@ -716,6 +722,107 @@ void TestSettings::desktopOptionsNotWritten() {
     QVERIFY(QDir().mkpath(path));
     QVERIFY(!writeDesktopOptions(path, DesktopOptions{false, false}).isEmpty());
     QCOMPARE(readDesktopOptions(path), DesktopOptions());
+}
+
+namespace {
+SpeechOptions speech(SpokenParts parts, VoiceChoice a, VoiceChoice b, int rate, int volume, bool letFinish) {
+    SpeechOptions options;
+    options.parts = parts;
+    options.partA = std::move(a);
+    options.partB = std::move(b);
+    options.rate = rate;
+    options.volume = volume;
+    options.letFinish = letFinish;
+    return options;
+}
+} // namespace
+
+void TestSettings::speechOptionsRead_data() {
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<SpeechOptions>("expected");
+    const SpeechOptions off;
+    QTest::newRow("no file") << QByteArray() << off;
+    QTest::newRow("other groups only") << QByteArray("[Desktop]\ntrayIcon=false\n") << off;
+    QTest::newRow("all set")
+        << QByteArray("[Speech]\nspeak=both\npartALanguage=de_DE\npartAVoice=German+Anna\n"
+                      "partBLanguage=en_GB\npartBVoice=\nrate=-3\nvolume=40\nletFinish=true\n")
+        << speech(SpokenParts::Both, {"de_DE", "German+Anna"}, {"en_GB", ""}, -3, 40, true);
+    QTest::newRow("any case, spaces")
+        << QByteArray("[Speech]\nspeak = PartB \npartALanguage= fr_FR \nrate= 7 \n")
+        << speech(SpokenParts::PartB, {"fr_FR", ""}, {}, 7, 100, false);
+    QTest::newRow("part A only") << QByteArray("[Speech]\nspeak=partA\n")
+                                 << speech(SpokenParts::PartA, {}, {}, 0, 100, false);
+    QTest::newRow("unknown parts: nothing") << QByteArray("[Speech]\nspeak=everything\n") << off;
+    // Numbers beyond the ranges are brought into them, however large.
+    QTest::newRow("too fast, too loud") << QByteArray("[Speech]\nrate=11\nvolume=101\n")
+                                        << speech(SpokenParts::None, {}, {}, 10, 100, false);
+    QTest::newRow("too slow, below silent") << QByteArray("[Speech]\nrate=-11\nvolume=-1\n")
+                                            << speech(SpokenParts::None, {}, {}, -10, 0, false);
+    QTest::newRow("beyond 32 bits") << QByteArray("[Speech]\nrate=99999999999\nvolume=-99999999999\n")
+                                    << speech(SpokenParts::None, {}, {}, 10, 0, false);
+    QTest::newRow("not numbers") << QByteArray("[Speech]\nrate=fast\nvolume=3.5\n") << off;
+    QTest::newRow("silent is kept") << QByteArray("[Speech]\nvolume=0\n")
+                                    << speech(SpokenParts::None, {}, {}, 0, 0, false);
+}
+
+void TestSettings::speechOptionsRead() {
+    QFETCH(QByteArray, file);
+    QFETCH(SpeechOptions, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    if (!file.isNull())
+        writeBytes(path, file);
+    const SpeechOptions read = readSpeechOptions(path);
+    QCOMPARE(int(read.parts), int(expected.parts));
+    QCOMPARE(read.partA.language, expected.partA.language);
+    QCOMPARE(read.partA.voice, expected.partA.voice);
+    QCOMPARE(read.partB.language, expected.partB.language);
+    QCOMPARE(read.partB.voice, expected.partB.voice);
+    QCOMPARE(read.rate, expected.rate);
+    QCOMPARE(read.volume, expected.volume);
+    QCOMPARE(read.letFinish, expected.letFinish);
+    QCOMPARE(fileBytes(path), file.isNull() ? QByteArray() : file);
+}
+
+void TestSettings::speechOptionsWritten_data() {
+    QTest::addColumn<SpeechOptions>("options");
+    QTest::addColumn<QByteArray>("speakLine");
+    QTest::newRow("nothing") << SpeechOptions() << QByteArray("speak=nothing");
+    QTest::newRow("part A") << speech(SpokenParts::PartA, {"ja_JP", ""}, {}, 10, 0, false)
+                            << QByteArray("speak=partA");
+    QTest::newRow("part B") << speech(SpokenParts::PartB, {}, {"es_ES", "Spanish+Max"}, -10, 55, true)
+                            << QByteArray("speak=partB");
+    QTest::newRow("both") << speech(SpokenParts::Both, {"de_DE", "German"}, {"en_US", ""}, 2, 100, true)
+                          << QByteArray("speak=both");
+}
+
+void TestSettings::speechOptionsWritten() {
+    QFETCH(SpeechOptions, options);
+    QFETCH(QByteArray, speakLine);
+    // Beside the other options, which stay as they are.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    DesktopOptions desktop;
+    desktop.trayIcon = false;
+    QCOMPARE(writeDesktopOptions(path, desktop), QString());
+    const QByteArrayList desktopGroup = iniGroup(fileBytes(path), "Desktop");
+    QCOMPARE(writeSpeechOptions(path, options), QString());
+    QCOMPARE(readSpeechOptions(path), options);
+    QCOMPARE(iniGroup(fileBytes(path), "Desktop"), desktopGroup);
+    QCOMPARE(readDesktopOptions(path), desktop);
+    QVERIFY2(iniGroup(fileBytes(path), "Speech").contains(speakLine), fileBytes(path).constData());
+    // A folder where the file should be: not written, and the reason says so.
+    QTemporaryDir other;
+    const QString blocked = other.filePath(QStringLiteral("glimmora.ini"));
+    QVERIFY(QDir().mkpath(blocked));
+    QVERIFY(!writeSpeechOptions(blocked, options).isEmpty());
+}
+
+void TestSettings::spokenParts() {
+    QVERIFY(!speaks(SpokenParts::None, PhrasePart::A) && !speaks(SpokenParts::None, PhrasePart::B));
+    QVERIFY(speaks(SpokenParts::PartA, PhrasePart::A) && !speaks(SpokenParts::PartA, PhrasePart::B));
+    QVERIFY(!speaks(SpokenParts::PartB, PhrasePart::A) && speaks(SpokenParts::PartB, PhrasePart::B));
+    QVERIFY(speaks(SpokenParts::Both, PhrasePart::A) && speaks(SpokenParts::Both, PhrasePart::B));
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

@@ -706,6 +706,7 @@ void TestShell::menuBars_data() {
         "FlashTextMenu > PhrasesShow | Show | | 0",
         "FlashTextMenu > PhrasesProgress | Progress | | 0",
         "FlashTextMenu > PhrasesDesktop | Desktop... | | 0",
+        "FlashTextMenu > PhrasesSpeech | Speech... | | 0",
         QStringLiteral("CheckforUpdateMenu | Check for Update | | %1")
             .arg(int(QAction::ApplicationSpecificRole)),
         "CheckforUpdateMenu > CheckforUpdateCheckNow | Check Now | | 0",

@@ -2,12 +2,14 @@
 
 #include "core/addresses.h"
 #include "flash/flashcycle.h"
+#include "speech/phrasespeech.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
 #include "gui/common/phrasemessages.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
 #include "gui/desktop/desktopwindow.h"
+#include "gui/speech/speechwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/progress/progresswindow.h"
@@ -90,6 +92,7 @@ App::~App() {
     writeAtQuit();
     delete m_progressWindow;
     delete m_desktopWindow;
+    delete m_speechWindow;
     delete m_help;
     delete m_about;
     delete m_selfTest;
@@ -114,10 +117,20 @@ void App::start() {
     m_settings = settle(readSettingsFile(settingsFilePath()));
     m_learning = readLearningOptions(learningOptionsPath());
     m_desktopOptions = readDesktopOptions(learningOptionsPath());
+    m_speechOptions = readSpeechOptions(learningOptionsPath());
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
     settingsEdited(m_settings);
+    // Speech follows the run: each part said as it appears, silenced at
+    // Pause and Stop. The engine is started only when speech is on.
+    m_speech = new PhraseSpeech([&os]() -> platform::Speaker& { return os.speaker(); }, this);
+    m_speech->setOptions(m_speechOptions);
+    connect(m_cycle, &FlashCycle::partShown, m_speech, &PhraseSpeech::partShown);
+    connect(m_cycle, &FlashCycle::stateChanged, m_speech, [this](RunState state) {
+        if (state != RunState::Running)
+            m_speech->silence();
+    });
 
     // The run takes the phrase table from the store; the editor is made
     // when it is opened. This stays ahead of the control window: an empty
@@ -236,6 +249,9 @@ void App::finishStart() {
     // desktop's own shortcuts.
     applyDesktopOptions();
     bindDesktopShortcuts();
+    // The speech engine takes a while to start: started now, it is ready by the first phrase.
+    if (m_speechOptions.parts != SpokenParts::None)
+        m_speech->prepare();
 }
 
 int App::controlLeft() const {
@@ -311,6 +327,10 @@ void App::installMenus() {
     });
     addCommand(QStringLiteral("PhrasesDesktop"), [this] {
         bringToFront(desktopWindow());
+        return true;
+    });
+    addCommand(QStringLiteral("PhrasesSpeech"), [this] {
+        bringToFront(speechWindow());
         return true;
     });
     addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
@@ -857,15 +877,15 @@ void App::applyDesktopOptions() {
     if (m_desktopOptions.quietInFullScreen) {
         platform::FullScreenWatch& watch = m_os.fullScreenWatch();
         if (!m_watchingFullScreen) {
-            connect(&watch, &platform::FullScreenWatch::fullScreenChanged, m_cycle, &FlashCycle::setQuiet);
+            connect(&watch, &platform::FullScreenWatch::fullScreenChanged, this, &App::fullScreenChanged);
             m_watchingFullScreen = true;
         }
-        m_cycle->setQuiet(watch.fullScreen());
+        fullScreenChanged(watch.fullScreen());
     } else if (m_watchingFullScreen) {
-        disconnect(&m_os.fullScreenWatch(), &platform::FullScreenWatch::fullScreenChanged, m_cycle,
-                   &FlashCycle::setQuiet);
+        disconnect(&m_os.fullScreenWatch(), &platform::FullScreenWatch::fullScreenChanged, this,
+                   &App::fullScreenChanged);
         m_watchingFullScreen = false;
-        m_cycle->setQuiet(false);
+        fullScreenChanged(false);
     }
     if (m_band)
         updateTray();
@@ -916,4 +936,74 @@ void App::bindDesktopShortcuts() {
                      {QStringLiteral("knew"), tr("I knew it: grade the phrase shown"), portalTrigger(m_learning.knewKey)},
                      {QStringLiteral("missed"), tr("I missed it: grade the phrase shown"),
                       portalTrigger(m_learning.missedKey)}});
+}
+
+void App::fullScreenChanged(bool fullScreen) {
+    m_cycle->setQuiet(fullScreen);
+    if (fullScreen)
+        m_speech->silence();
+}
+
+void App::setSpeechOptions(const SpeechOptions& options) {
+    m_speechOptions = options;
+    if (const QString error = writeSpeechOptions(learningOptionsPath(), options); !error.isEmpty())
+        m_os.dialogs().message(
+            m_speechWindow, tr("The speech options could not be saved to \"%1\": %2")
+                                .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                                     error));
+    m_speech->setOptions(options);
+    if (options.parts != SpokenParts::None)
+        m_speech->prepare();
+    if (m_speechWindow)
+        m_speechWindow->showOptions(options);
+}
+
+void App::testSpeech(PhrasePart part) {
+    const PhraseTable& phrases = m_cycle->phrases();
+    QString sample;
+    if (!phrases.isEmpty())
+        sample = (part == PhrasePart::A ? phrases.partA(0) : phrases.partB(0)).toString();
+    // Without a phrase, the language's own name for itself.
+    if (sample.trimmed().isEmpty()) {
+        const QString language = m_speechOptions.voiceOf(part).language;
+        sample = (language.isEmpty() ? QLocale::system() : QLocale(language)).nativeLanguageName();
+    }
+    m_speech->sayNow(part, sample);
+}
+
+SpeechWindow* App::speechWindow() {
+    finishStart();
+    if (!m_speechWindow) {
+        m_speechWindow = new SpeechWindow;
+        giveMainBar(m_speechWindow);
+        connect(m_speechWindow, &SpeechWindow::optionsChanged, this, &App::setSpeechOptions);
+        connect(m_speechWindow, &SpeechWindow::testRequested, this, &App::testSpeech);
+    }
+    // The lists need the engine's voices: it starts now if it has not.
+    if (!m_speakerFollowed) {
+        m_speakerFollowed = true;
+        m_speech->prepare();
+        connect(&m_os.speaker(), &platform::Speaker::statusChanged, this, &App::showSpeechEngine);
+    }
+    m_speechWindow->showOptions(m_speechOptions);
+    showSpeechEngine();
+    return m_speechWindow;
+}
+
+void App::showSpeechEngine() {
+    if (!m_speechWindow)
+        return;
+    const platform::Speaker& speaker = m_os.speaker();
+    switch (speaker.status()) {
+    case platform::Speaker::Status::Starting:
+        m_speechWindow->showEngine({}, tr("Starting the speech engine..."), false);
+        break;
+    case platform::Speaker::Status::Available:
+        m_speechWindow->showEngine(speaker.voices(), QString(), true);
+        break;
+    case platform::Speaker::Status::Unavailable:
+        m_speechWindow->showEngine(
+            {}, tr("There is no speech: %1 Phrases are flashed without it.").arg(speaker.problem()), false);
+        break;
+    }
 }

@@ -9,6 +9,7 @@
 #include "core/desktopoptions.h"
 #include "core/phrasestore.h"
 #include "core/settings.h"
+#include "core/speechoptions.h"
 #include "learning/learningoptions.h"
 #include "learning/progressbook.h"
 
@@ -24,12 +25,14 @@
 
 class DesktopWindow;
 class FlashCycle;
+class PhraseSpeech;
 class MenuBarActions;
 class OverlayBand;
 class QMenuBar;
 class QThread;
 class ProgressWindow;
 class SetupWindow;
+class SpeechWindow;
 class TrayIcon;
 namespace platform {
 class Services;
@@ -149,6 +152,15 @@ public:
     // The tray icon; null where there is none (no tray, or the option is off).
     TrayIcon* trayIcon() const { return m_tray; }
 
+    // Speech: the parts of the phrases said as they are flashed.
+    const SpeechOptions& speechOptions() const { return m_speechOptions; }
+    // Applies options, as the Speech window sets them, and writes them.
+    void setSpeechOptions(const SpeechOptions& options);
+    // Says a sample in the voice of `part`: that part of the run's first phrase.
+    void testSpeech(PhrasePart part);
+    // The Speech window, made when there is none; opening it starts the speech engine.
+    SpeechWindow* speechWindow();
+
 private:
     void installMenus();
     // Greys the menu items that open a window or dialog while a modal window
@@ -190,6 +202,10 @@ private:
     void applyDesktopOptions();
     void updateTray();
     void bindDesktopShortcuts();
+    // The active window became full screen, or is no longer: the run keeps quiet meanwhile.
+    void fullScreenChanged(bool fullScreen);
+    // The Speech window shows the engine as it is now.
+    void showSpeechEngine();
 
     platform::Services& m_os;
     QUrl m_manifestUrl;
@@ -241,4 +257,9 @@ private:
     TrayIcon* m_tray = nullptr;
     QPointer<DesktopWindow> m_desktopWindow;
     bool m_desktopShortcutsBound = false;
+
+    SpeechOptions m_speechOptions;
+    PhraseSpeech* m_speech = nullptr;
+    QPointer<SpeechWindow> m_speechWindow;
+    bool m_speakerFollowed = false; // the Speech window follows the engine's start
 };

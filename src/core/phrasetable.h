@@ -15,6 +15,9 @@ struct Phrase {
 
 using PhraseList = QList<Phrase>;
 
+// Which part of a phrase: the prompt (A) or its answer (B).
+enum class PhrasePart { A, B };
+
 // The phrase table: an ordered list of phrases, duplicates allowed. All the
 // text lives in one shared buffer and each row holds where its two parts
 // are, so that a table of a million rows takes a few large blocks of memory

@@ -175,7 +175,9 @@ void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row, const platf
     else
         m_partAEnd->setMode(Mode::Single);
     m_lastShown = table.at(row);
-    emit showText(table.partA(row).toString());
+    const QString partA = table.partA(row).toString();
+    emit showText(partA);
+    emit partShown(PhrasePart::A, partA);
     emit phraseShown(*m_lastShown);
 }
 
@@ -187,6 +189,7 @@ void FlashCycle::endPartA() {
 void FlashCycle::startPartB() {
     m_partBEnd->startAfter(*m_partBStart, Mode::Single);
     emit showText(m_partB);
+    emit partShown(PhrasePart::B, m_partB);
 }
 
 void FlashCycle::endPartB() {

@@ -79,6 +79,8 @@ signals:
     void showText(const QString& text);
     void hideText();
     void stateChanged(RunState state);
+    // A part of the phrase appeared on the band, with the text shown.
+    void partShown(PhrasePart part, const QString& text);
     // A phrase began: its Part A is on the band.
     void phraseShown(const Phrase& phrase);
     // Every phrase is resting, so the run shows nothing (true); or it has

@@ -3,6 +3,7 @@
 #include "platform/native.h"
 #ifdef GLIMMORA_DESKTOP_PORTAL
 #include "platform/portalshortcuts.h"
+#include "platform/qtspeaker.h"
 #endif
 #include "platform/qttimer.h"
 #include "platform/sessionautostart.h"
@@ -244,6 +245,12 @@ bool inWaylandSession() {
 
 Timer* QtServices::createTimer(QObject* parent) {
     return new QtTimer(parent);
+}
+
+Speaker& QtServices::speaker() {
+    if (!m_speaker)
+        m_speaker = std::make_unique<QtSpeaker>();
+    return *m_speaker;
 }
 
 FullScreenWatch& QtServices::fullScreenWatch() {

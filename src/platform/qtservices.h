@@ -56,6 +56,7 @@ public:
     FullScreenWatch& fullScreenWatch() override;
     Autostart& autostart() override;
     DesktopShortcuts* desktopShortcuts() override;
+    Speaker& speaker() override;
 
 private:
     QtDialogs m_dialogs;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<Autostart> m_autostart;
     std::unique_ptr<DesktopShortcuts> m_desktopShortcuts;
     bool m_desktopShortcutsAsked = false;
+    std::unique_ptr<Speaker> m_speaker;
 };
 
 } // namespace platform

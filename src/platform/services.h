@@ -9,6 +9,7 @@
 #include "platform/globalshortcuts.h"
 #include "platform/keystate.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 #include "platform/timer.h"
 
 class QObject;
@@ -37,6 +38,9 @@ public:
     // programs (a Wayland session with the desktop portal's GlobalShortcuts);
     // null elsewhere, where the program takes its keys itself.
     virtual DesktopShortcuts* desktopShortcuts() = 0;
+    // The speech engine, started at the first call: a program that never
+    // speaks starts none.
+    virtual Speaker& speaker() = 0;
 };
 
 } // namespace platform

@@ -58,6 +58,7 @@ const QList<MenuEntry>& mainMenuBar() {
         {1, "PhrasesShow", "Show", nullptr},
         {1, "PhrasesProgress", "Progress", nullptr},
         {1, "PhrasesDesktop", "Desktop...", nullptr},
+        {1, "PhrasesSpeech", "Speech...", nullptr},
         {0, "CheckforUpdateMenu", "Check for Update", nullptr, Kind::ApplicationMenu},
         {1, "CheckforUpdateCheckNow", "Check Now", nullptr},
         {0, "HelpMenu", "Glimmora Help", nullptr},

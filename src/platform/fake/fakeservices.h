@@ -155,6 +155,75 @@ public:
     QString refusal;
 };
 
+// A speech engine that records what it was asked, with the manual clock's
+// time; it is available at once unless a test says otherwise, and a part
+// said is spoken until the test ends it (finish()).
+class FakeSpeaker final : public Speaker {
+public:
+    struct Said {
+        Utterance utterance;
+        qint64 at = 0; // the manual clock's time, ms
+    };
+    explicit FakeSpeaker(const ManualClock& clock) : m_clock(clock) {}
+
+    Status status() const override { return m_status; }
+    QString problem() const override { return m_problem; }
+    QList<SpeechVoice> voices() const override { return m_voices; }
+    void say(const Utterance& utterance) override {
+        said.append({utterance, m_clock.now()});
+        log << QStringLiteral("%1 say %2 in %3")
+                   .arg(m_clock.now())
+                   .arg(utterance.text, utterance.voice.language.isEmpty() ? QStringLiteral("default")
+                                                                           : utterance.voice.language);
+        speaking = m_status != Status::Unavailable;
+    }
+    void stop() override {
+        ++stops;
+        log << QStringLiteral("%1 stop").arg(m_clock.now());
+        speaking = false;
+    }
+
+    // As if the engine had started with these voices, or could not start.
+    void start(const QList<SpeechVoice>& voices) {
+        m_voices = voices;
+        m_status = Status::Available;
+        emit statusChanged();
+    }
+    void fail(const QString& problem) {
+        m_problem = problem;
+        m_status = Status::Unavailable;
+        emit statusChanged();
+    }
+    // As if the engine was still starting.
+    void setStarting() { m_status = Status::Starting; }
+    // As if what was said last had been spoken to its end.
+    void finish() {
+        speaking = false;
+        emit finished();
+    }
+    // The texts said, in order.
+    QStringList texts() const {
+        QStringList list;
+        for (const Said& one : said)
+            list << one.utterance.text;
+        return list;
+    }
+
+    QList<Said> said;
+    int stops = 0;
+    // "<time> say <text> in <language or default>" and "<time> stop", in order.
+    QStringList log;
+    bool speaking = false; // said, and neither finished nor stopped nor cut off since
+
+private:
+    const ManualClock& m_clock;
+    Status m_status = Status::Available;
+    QString m_problem;
+    QList<SpeechVoice> m_voices{{QStringLiteral("English"), QLocale(QLocale::English, QLocale::UnitedStates)},
+                                {QStringLiteral("German"), QLocale(QLocale::German, QLocale::Germany)},
+                                {QStringLiteral("German+Anna"), QLocale(QLocale::German, QLocale::Germany)}};
+};
+
 // All fakes together, with the manual clock for the timers.
 class FakeServices final : public Services {
 public:
@@ -174,6 +243,10 @@ public:
     }
     Autostart& autostart() override { return fakeAutostart; }
     DesktopShortcuts* desktopShortcuts() override { return portal ? &fakeDesktopShortcuts : nullptr; }
+    Speaker& speaker() override {
+        ++speakerAsked;
+        return fakeSpeaker;
+    }
 
     ManualClock clock;
     // Folders of their own unless a test sets others: a test never touches
@@ -189,6 +262,8 @@ public:
     int fullScreenWatchAsked = 0;
     FakeAutostart fakeAutostart;
     FakeDesktopShortcuts fakeDesktopShortcuts;
+    FakeSpeaker fakeSpeaker{clock};
+    int speakerAsked = 0;
     bool portal = false; // whether the desktop keeps the shortcuts (a Wayland session with the portal)
 };
 

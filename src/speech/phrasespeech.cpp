@@ -1,0 +1,73 @@
+#include "speech/phrasespeech.h"
+
+#include "platform/speaker.h"
+
+PhraseSpeech::PhraseSpeech(std::function<platform::Speaker&()> speaker, QObject* parent)
+    : QObject(parent), m_speakerFor(std::move(speaker)) {}
+
+void PhraseSpeech::setOptions(const SpeechOptions& options) {
+    m_options = options;
+    if (options.parts == SpokenParts::None)
+        silence();
+    else if (!options.letFinish)
+        m_waiting.reset();
+}
+
+void PhraseSpeech::partShown(PhrasePart part, const QString& text) {
+    if (part == PhrasePart::A)
+        m_hushed = false;
+    if (m_hushed || !speaks(m_options.parts, part) || text.trimmed().isEmpty())
+        return;
+    if (m_speaking && m_options.letFinish) {
+        m_waiting = {part, text};
+        return;
+    }
+    say(utterance(part, text));
+}
+
+void PhraseSpeech::silence() {
+    m_hushed = true;
+    m_waiting.reset();
+    if (m_speaking)
+        m_speaker->stop();
+    m_speaking = false;
+}
+
+void PhraseSpeech::sayNow(PhrasePart part, const QString& text) {
+    m_waiting.reset();
+    if (!text.trimmed().isEmpty())
+        say(utterance(part, text));
+}
+
+platform::Utterance PhraseSpeech::utterance(PhrasePart part, const QString& text) const {
+    platform::Utterance utterance;
+    utterance.text = text;
+    utterance.voice = m_options.voiceOf(part);
+    utterance.rate = double(m_options.rate) / SpeechOptions::kMaxRate;
+    utterance.volume = double(m_options.volume) / SpeechOptions::kMaxVolume;
+    return utterance;
+}
+
+platform::Speaker& PhraseSpeech::speaker() {
+    if (!m_speaker) {
+        m_speaker = &m_speakerFor();
+        connect(m_speaker, &platform::Speaker::finished, this, &PhraseSpeech::finished);
+    }
+    return *m_speaker;
+}
+
+void PhraseSpeech::say(const platform::Utterance& utterance) {
+    if (speaker().status() == platform::Speaker::Status::Unavailable)
+        return;
+    m_speaker->say(utterance);
+    m_speaking = true;
+}
+
+void PhraseSpeech::finished() {
+    m_speaking = false;
+    if (!m_waiting)
+        return;
+    const auto [part, text] = *m_waiting;
+    m_waiting.reset();
+    say(utterance(part, text));
+}
