@@ -1003,7 +1003,7 @@ void App::showSpeechEngine() {
         break;
     case platform::Speaker::Status::Unavailable:
         m_speechWindow->showEngine(
-            {}, tr("There is no speech: %1 Phrases are flashed without it.").arg(speaker.problem()), false);
+            {}, tr("%1 Phrases are flashed without speech.").arg(speaker.problem()), false);
         break;
     }
 }

@@ -15,14 +15,15 @@ public:
 
     void start() {
         if (QTextToSpeech::availableEngines().isEmpty()) {
-            report({}, QObject::tr("No speech engine is installed."));
+            report({}, QObject::tr("No speech engine is installed.") + installHint());
             return;
         }
         m_speech = new QTextToSpeech(this);
         if (m_speech->state() == QTextToSpeech::Error) {
             const QString reason = m_speech->errorString();
-            report({}, reason.isEmpty() ? QObject::tr("The speech engine could not start.")
-                                        : QObject::tr("The speech engine could not start: %1").arg(reason));
+            report({}, (reason.isEmpty() ? QObject::tr("The speech engine could not start.")
+                                         : QObject::tr("The speech engine could not start (%1).").arg(reason)) +
+                           installHint());
             return;
         }
         // Every language's voices: the engine lists those of its current language.
@@ -66,6 +67,17 @@ public:
     }
 
 private:
+    // What to install where it is missing, after a sentence saying so.
+    static QString installHint() {
+#if defined(Q_OS_LINUX)
+        return QLatin1Char(' ') +
+               QObject::tr("Speech needs speech-dispatcher with a voice engine (on Debian and Ubuntu, the "
+                           "packages speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin).");
+#else
+        return QString();
+#endif
+    }
+
     void choose(const VoiceChoice& choice) {
         QLocale language = choice.language.isEmpty() ? m_systemLanguage : QLocale(choice.language);
         if (!m_speech->availableLocales().contains(language))
@@ -87,6 +99,7 @@ private:
             return;
         if (state == QTextToSpeech::Speaking) {
             m_begun = true;
+            QMetaObject::invokeMethod(m_speaker, [speaker = m_speaker] { emit speaker->begun(); });
         } else if (state == QTextToSpeech::Error || (state == QTextToSpeech::Ready && m_begun)) {
             m_saying = false;
             finish();

@@ -47,6 +47,8 @@ public:
 signals:
     // The engine has started, or could not: see status().
     void statusChanged();
+    // The engine has begun to speak what was said last.
+    void begun();
     // What was said last has come to its end: spoken out or failed; not
     // when it was cut off by say() or stop().
     void finished();

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -63,17 +65,18 @@ SpeechWindow::SpeechWindow()
 
     m_rate = makeSlider(this, "rateSlider", SpeechOptions::kMinRate, SpeechOptions::kMaxRate);
     m_volume = makeSlider(this, "volumeSlider", 0, SpeechOptions::kMaxVolume);
-    auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(new QLabel(tr("Slower"), this));
-    rateRow->addWidget(m_rate, 1);
-    rateRow->addWidget(new QLabel(tr("Faster"), this));
-    auto* volumeRow = new QHBoxLayout;
-    volumeRow->addWidget(new QLabel(tr("Softer"), this));
-    volumeRow->addWidget(m_volume, 1);
-    volumeRow->addWidget(new QLabel(tr("Louder"), this));
-    auto* sliders = new QFormLayout;
-    sliders->addRow(tr("Rate:"), rateRow);
-    sliders->addRow(tr("Volume:"), volumeRow);
+    // Label, low end, slider, high end: the two sliders in line.
+    auto* sliders = new QGridLayout;
+    sliders->setColumnStretch(2, 1);
+    const auto addSlider = [this, sliders](int row, const QString& label, const QString& low, QSlider* slider,
+                                           const QString& high) {
+        sliders->addWidget(new QLabel(label, this), row, 0);
+        sliders->addWidget(new QLabel(low, this), row, 1, Qt::AlignRight);
+        sliders->addWidget(slider, row, 2);
+        sliders->addWidget(new QLabel(high, this), row, 3);
+    };
+    addSlider(0, tr("Rate:"), tr("Slower"), m_rate, tr("Faster"));
+    addSlider(1, tr("Volume:"), tr("Softer"), m_volume, tr("Louder"));
 
     m_letFinish = new QCheckBox(tr("Let a part finish before the next one is spoken"), this);
     m_letFinish->setObjectName(QStringLiteral("letFinishBox"));
@@ -132,10 +135,13 @@ QWidget* SpeechWindow::makePart(PhrasePart part, const QString& title) {
     PartControls& parts = controls(part);
     parts.language = new QComboBox(group);
     parts.language->setObjectName(partObjectName(part, "LanguageBox"));
-    parts.language->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as a usual language's name; a longer one shows whole in the list.
+    parts.language->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    parts.language->setMinimumContentsLength(26);
     parts.voice = new QComboBox(group);
     parts.voice->setObjectName(partObjectName(part, "VoiceBox"));
-    parts.voice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    parts.voice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    parts.voice->setMinimumContentsLength(18);
     parts.test = new QPushButton(tr("Test"), group);
     parts.test->setObjectName(partObjectName(part, "TestButton"));
     parts.test->setAutoDefault(false);
@@ -180,17 +186,15 @@ void SpeechWindow::showEngine(const QList<SpeechVoice>& voices, const QString& n
 void SpeechWindow::fillLists(PhrasePart part) {
     QComboBox* box = controls(part).language;
     const QString chosen = choice(part).language;
+    // Each language once (an engine may have a hundred voices of one), by its title.
+    QMap<QString, QLocale> byName;
+    for (const SpeechVoice& voice : std::as_const(m_voices))
+        byName.insert(voice.language.name(), voice.language);
     QList<std::pair<QString, QString>> languages; // title, name
-    for (const SpeechVoice& voice : std::as_const(m_voices)) {
-        const std::pair<QString, QString> language{languageTitle(voice.language), voice.language.name()};
-        if (!languages.contains(language))
-            languages.append(language);
-    }
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        languages.append({languageTitle(it.value()), it.key()});
     std::sort(languages.begin(), languages.end(),
               [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
-    const auto has = [&](const QString& name) {
-        return std::any_of(languages.cbegin(), languages.cend(), [&](const auto& l) { return l.second == name; });
-    };
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(tr("System language"), QString());
@@ -198,7 +202,7 @@ void SpeechWindow::fillLists(PhrasePart part) {
         box->addItem(title, name);
     // A language chosen before and not among these: still chosen, and said so
     // once the engine has told what it has.
-    if (!chosen.isEmpty() && !has(chosen)) {
+    if (!chosen.isEmpty() && !byName.contains(chosen)) {
         const QString title = languageTitle(QLocale(chosen));
         box->addItem(m_voices.isEmpty() ? title : tr("%1 (not available)").arg(title), chosen);
     }
