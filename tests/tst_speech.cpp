@@ -35,6 +35,8 @@ const QList<SpeechVoice> kVoices{
     {QStringLiteral("German+Anna"), QLocale(QLocale::German, QLocale::Germany)},
     {QStringLiteral("French"), QLocale(QLocale::French, QLocale::France)},
     {QStringLiteral("English (Great Britain)"), QLocale(QLocale::English, QLocale::UnitedKingdom)},
+    // A voice of no language, as some engines have.
+    {QStringLiteral("Klatt"), QLocale::c()},
 };
 
 // The texts of a list, in order.
@@ -72,6 +74,8 @@ private slots:
     void eachChangeIsReported_data();
     void eachChangeIsReported();
     void aSliderReportsWhenLetGo();
+    void keysOfADialog_data();
+    void keysOfADialog();
 
     // In the program.
     void openingTheWindowStartsTheEngine();
@@ -249,6 +253,24 @@ void TestSpeech::aSliderReportsWhenLetGo() {
     rate->setSliderDown(false);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<SpeechOptions>().rate, 6);
+}
+
+void TestSpeech::keysOfADialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Return presses Close") << int(Qt::Key_Return);
+}
+
+void TestSpeech::keysOfADialog() {
+    QFETCH(int, key);
+    SpeechWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy changed(&window, &SpeechWindow::optionsChanged);
+    QSignalSpy tested(&window, &SpeechWindow::testRequested);
+    QTest::keyClick(&window, Qt::Key(key));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(changed.count() + tested.count(), 0);
 }
 
 void TestSpeech::openingTheWindowStartsTheEngine() {

@@ -24,3 +24,14 @@ bool DefaultButtons::press(const QKeyEvent* event) const {
     b->click();
     return true;
 }
+
+bool DefaultButtons::pressOrClose(QWidget* window, const QKeyEvent* event) const {
+    return press(event) || closeOnCancel(window, event);
+}
+
+bool closeOnCancel(QWidget* window, const QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Cancel))
+        return false;
+    window->close();
+    return true;
+}

@@ -101,11 +101,6 @@ void DesktopWindow::optionToggled(bool DesktopOptions::*field, bool on) {
 }
 
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
-    if (m_defaults.press(event))
-        return;
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_defaults.pressOrClose(this, event))
+        QWidget::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "gui/progress/progresswindow.h"
+#include "gui/common/defaultbuttons.h"
 
 #include "gui/progress/keyfield.h"
 #include "platform/dialogs.h"
@@ -354,11 +355,8 @@ void ProgressWindow::showKeyProblem(const QString& text) {
 }
 
 void ProgressWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!closeOnCancel(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void ProgressWindow::keyChosen(QString LearningOptions::*field, const QKeySequence& key) {

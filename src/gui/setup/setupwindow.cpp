@@ -235,11 +235,7 @@ void SetupWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SetupWindow::keyPressEvent(QKeyEvent* event) {
-    if (m_defaults.press(event))
-        return;
-    if (event->matches(QKeySequence::Cancel)) {
-        close(); // taken as "Done"
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Escape closes it, which is taken as "Done".
+    if (!m_defaults.pressOrClose(this, event))
+        QWidget::keyPressEvent(event);
 }

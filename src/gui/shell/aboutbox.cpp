@@ -1,4 +1,5 @@
 #include "gui/shell/aboutbox.h"
+#include "gui/common/defaultbuttons.h"
 
 #include "core/addresses.h"
 #include "gui/common/controls.h"
@@ -46,9 +47,6 @@ AboutBox::AboutBox(platform::Desktop& desktop)
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!closeOnCancel(this, event))
+        QWidget::keyPressEvent(event);
 }

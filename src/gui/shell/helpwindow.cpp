@@ -1,4 +1,5 @@
 #include "gui/shell/helpwindow.h"
+#include "gui/common/defaultbuttons.h"
 
 #include "gui/common/commands.h"
 #include "core/helptext.h"
@@ -48,9 +49,6 @@ const QTextDocument* HelpWindow::document() const {
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!closeOnCancel(this, event))
+        QWidget::keyPressEvent(event);
 }

@@ -31,11 +31,6 @@ SelfTestWindow::SelfTestWindow()
 }
 
 void SelfTestWindow::keyPressEvent(QKeyEvent* event) {
-    if (m_defaults.press(event))
-        return;
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_defaults.pressOrClose(this, event))
+        QWidget::keyPressEvent(event);
 }

@@ -187,9 +187,11 @@ void SpeechWindow::fillLists(PhrasePart part) {
     QComboBox* box = controls(part).language;
     const QString chosen = choice(part).language;
     // Each language once (an engine may have a hundred voices of one), by its title.
+    // Voices of no language (the "C" locale) are the system language's where that is "C".
     QMap<QString, QLocale> byName;
     for (const SpeechVoice& voice : std::as_const(m_voices))
-        byName.insert(voice.language.name(), voice.language);
+        if (voice.language.language() != QLocale::C)
+            byName.insert(voice.language.name(), voice.language);
     QList<std::pair<QString, QString>> languages; // title, name
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         languages.append({languageTitle(it.value()), it.key()});
@@ -254,11 +256,6 @@ void SpeechWindow::changed() {
 }
 
 void SpeechWindow::keyPressEvent(QKeyEvent* event) {
-    if (m_defaults.press(event))
-        return;
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_defaults.pressOrClose(this, event))
+        QWidget::keyPressEvent(event);
 }
