@@ -2,6 +2,7 @@
 // hide of the band is stamped and compared with when it was due.
 //
 // flash_timing PHRASES  (A 1000 ms, B 1000 ms, period 5000 ms)
+// With FLASH_TIMING_SPEECH set in the environment, both parts are spoken too.
 // Prints one line per figure and "result=pass|fail".
 #include "app/app.h"
 #include "gui/control/controlwindow.h"
@@ -68,6 +69,12 @@ int main(int argc, char* argv[]) {
                        .arg(kPeriod)
                        .toUtf8());
     settings.close();
+    // With FLASH_TIMING_SPEECH set, both parts of each phrase are spoken as well.
+    if (qEnvironmentVariableIsSet("FLASH_TIMING_SPEECH")) {
+        QFile options(QDir(config.path()).filePath(QStringLiteral("glimmora.ini")));
+        options.open(QIODevice::WriteOnly);
+        options.write("[Speech]\nspeak=both\npartBLanguage=de_DE\n");
+    }
 
     platform::QtServices os;
     App app(os);

@@ -968,6 +968,8 @@ void App::testSpeech(PhrasePart part) {
         const QString language = m_speechOptions.voiceOf(part).language;
         sample = (language.isEmpty() ? QLocale::system() : QLocale(language)).nativeLanguageName();
     }
+    if (sample.trimmed().isEmpty()) // the "C" locale has no name
+        sample = QStringLiteral("Glimmora");
     m_speech->sayNow(part, sample);
 }
 
