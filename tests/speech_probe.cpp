@@ -1,13 +1,18 @@
 // The program's speaker on the system's real speech engine, for the
-// end-to-end test of speech: starts the engine, tells how many voices and
-// languages it has, then says each TEXT in its LANGUAGE in turn, telling
-// when the engine begins and when it has finished.
+// end-to-end test of speech. It starts the engine, tells how many voices and
+// languages it has, then:
 //
-//   speech_probe LANGUAGE TEXT [LANGUAGE TEXT...]
+//   speech_probe say LANGUAGE TEXT [LANGUAGE TEXT...]
+//       says each text in its language, one after the other's end;
+//   speech_probe cut LANGUAGE TEXT1 TEXT2
+//       says TEXT1 and at once TEXT2, which cuts it off;
+//   speech_probe stop LANGUAGE TEXT
+//       says TEXT and stops it at once, then waits two seconds.
 //
-// Prints "voices N", "languages N", then "begun" and "finished" for each
-// text. Exits 0 when all were said, 2 when the engine is unavailable
-// ("unavailable: <why>"), 3 when the engine did not answer in time.
+// Prints "voices N" and "languages N", then "begun N" and "finished N" as
+// the engine reports on utterance N (counted from 1), and "done". Exits 0,
+// or 2 when the engine is unavailable ("unavailable: <why>"), 3 when it did
+// not answer in time.
 #include "platform/qtspeaker.h"
 
 #include <QCoreApplication>
@@ -16,51 +21,81 @@
 
 #include <cstdio>
 
+namespace {
+void print(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.size() % 2 != 0) {
-        std::fprintf(stderr, "usage: speech_probe LANGUAGE TEXT [LANGUAGE TEXT...]\n");
+    const QString mode = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (!((mode == "say" && !rest.isEmpty() && rest.size() % 2 == 0) || (mode == "cut" && rest.size() == 3) ||
+          (mode == "stop" && rest.size() == 2))) {
+        std::fprintf(stderr, "usage: speech_probe say|cut|stop LANGUAGE TEXT...\n");
         return 64;
     }
     platform::QtSpeaker speaker;
-    int next = 0;
+    const auto utterance = [](const QString& language, const QString& text) {
+        platform::Utterance u;
+        u.voice.language = language;
+        u.text = text;
+        return u;
+    };
+    int next = 0; // say: the next pair of `rest`
     const auto sayNext = [&] {
-        if (next >= args.size()) {
+        if (next >= rest.size()) {
+            print(QStringLiteral("done"));
             app.exit(0);
             return;
         }
-        platform::Utterance utterance;
-        utterance.voice.language = args[next];
-        utterance.text = args[next + 1];
+        speaker.say(utterance(rest[next], rest[next + 1]));
         next += 2;
-        speaker.say(utterance);
     };
     QObject::connect(&speaker, &platform::Speaker::statusChanged, &app, [&] {
         if (speaker.status() != platform::Speaker::Status::Available) {
-            std::printf("unavailable: %s\n", qPrintable(speaker.problem()));
+            print(QStringLiteral("unavailable: ") + speaker.problem());
             app.exit(2);
             return;
         }
         QSet<QString> languages;
         for (const SpeechVoice& voice : speaker.voices())
             languages.insert(voice.language.name());
-        std::printf("voices %lld\nlanguages %lld\n", qlonglong(speaker.voices().size()),
-                    qlonglong(languages.size()));
-        std::fflush(stdout);
-        sayNext();
+        print(QStringLiteral("voices %1").arg(speaker.voices().size()));
+        print(QStringLiteral("languages %1").arg(languages.size()));
+        if (mode == "say") {
+            sayNext();
+        } else if (mode == "cut") {
+            speaker.say(utterance(rest[0], rest[1]));
+            speaker.say(utterance(rest[0], rest[2]));
+        } else {
+            speaker.say(utterance(rest[0], rest[1]));
+            speaker.stop();
+            QTimer::singleShot(2000, &app, [&] {
+                print(QStringLiteral("done"));
+                app.exit(0);
+            });
+        }
     });
-    QObject::connect(&speaker, &platform::Speaker::begun, &app, [] {
-        std::printf("begun\n");
-        std::fflush(stdout);
-    });
-    QObject::connect(&speaker, &platform::Speaker::finished, &app, [&] {
-        std::printf("finished\n");
-        std::fflush(stdout);
-        sayNext();
+    QObject::connect(&speaker, &platform::Speaker::begun, &app,
+                     [](int utterance) { print(QStringLiteral("begun %1").arg(utterance)); });
+    QObject::connect(&speaker, &platform::Speaker::finished, &app, [&](int utterance) {
+        print(QStringLiteral("finished %1").arg(utterance));
+        if (mode == "say") {
+            sayNext();
+        } else if (mode == "cut" && utterance == 2) {
+            // Anything more about the one cut off would come now.
+            QTimer::singleShot(1000, &app, [&] {
+                print(QStringLiteral("done"));
+                app.exit(0);
+            });
+        }
     });
     QTimer::singleShot(60000, &app, [&] {
-        std::printf("no answer from the speech engine\n");
+        print(QStringLiteral("no answer from the speech engine"));
         app.exit(3);
     });
     return app.exec();

@@ -106,7 +106,9 @@ private slots:
 private:
     // Starts the program on lettered(3) in Step Through at the default times,
     // with `options` as glimmora.ini, then carries out `script` ("<ms> <what>":
-    // start, stop, pause, continue, quiet, loud, finish) and runs the clock to
+    // start, stop, pause, continue, quiet, loud; of the speech engine: finish,
+    // stale (the end of the utterance before the last), starting, started;
+    // test: the Speech window's Test of Part A, with speech options only) and runs the clock to
     // `until`. Returns what the band showed.
     QStringList runScript(const QByteArray& options, const QStringList& script, int until);
     void makeCycle(const PhraseTable& phrases, SelectionMode mode, int a = 5000, int b = 2000, int p = 10000,
@@ -1091,6 +1093,16 @@ QStringList TestFlash::runScript(const QByteArray& options, const QStringList& s
             m_os->fakeFullScreenWatch.set(command == "quiet");
         else if (command == "finish")
             m_os->fakeSpeaker.finish();
+        else if (command == "stale")
+            m_os->fakeSpeaker.finish(int(m_os->fakeSpeaker.said.size()) - 1);
+        else if (command == "starting")
+            m_os->fakeSpeaker.setStarting();
+        else if (command == "started")
+            m_os->fakeSpeaker.start(m_os->fakeSpeaker.voices());
+        else if (command == "test" && !options.isEmpty())
+            m_app->testSpeech(PhrasePart::A);
+        else if (command == "test")
+            ; // without speech there is no Test
         else
             refused = "unknown command " + line;
         if (!refused.isEmpty())
@@ -1138,6 +1150,14 @@ void TestFlash::speechKeepsTheTimeline_data() {
     QTest::newRow("let finish")
         << both + "letFinish=true\n" << QStringList{"0 start", "7000 finish", "17000 finish"} << 20000
         << QStringList{"100 say A0 in de_DE", "7000 say B0 in en_GB", "17000 say B1 in en_GB"};
+    // The end of an utterance cut off since (by Test) is not the end of the
+    // one said after it.
+    QTest::newRow("let finish, a stale end")
+        << both + "letFinish=true\n" << QStringList{"0 start", "3000 test", "3100 stale", "7000 finish"} << 8000
+        << QStringList{"100 say A0 in de_DE", "3000 say A0 in de_DE", "7000 say B0 in en_GB"};
+    // While the engine starts, what shows is not said (it would come late).
+    QTest::newRow("engine still starting") << both << QStringList{"0 starting", "0 start", "5000 started"} << 10100
+                                           << QStringList{"6100 say B0 in en_GB", "10100 say A1 in de_DE"};
     QTest::newRow("let finish, stopped while a part waits")
         << both + "letFinish=true\n" << QStringList{"0 start", "6500 stop", "7000 finish"} << 30000
         << QStringList{"100 say A0 in de_DE", "6500 stop"};

@@ -127,7 +127,7 @@ void TestSpeech::listsFollowTheEngine() {
     SpeechOptions options;
     options.partA = {QStringLiteral("de_DE"), QStringLiteral("German+Anna")};
     window.showOptions(options);
-    window.showEngine({}, QStringLiteral("Starting the speech engine..."), false);
+    window.showEngine({}, QLocale::system(), QStringLiteral("Starting the speech engine..."), false);
     auto* note = child<QLabel>(&window, "engineNote");
     auto* test = child<QPushButton>(&window, "partATestButton");
     auto* languageA = child<QComboBox>(&window, "partALanguageBox");
@@ -140,7 +140,7 @@ void TestSpeech::listsFollowTheEngine() {
     QCOMPARE(items(languageA), (QStringList{"System language", "German (Germany)"}));
     QCOMPARE(voiceA->currentText(), QStringLiteral("German+Anna"));
 
-    window.showEngine(kVoices, QString(), true);
+    window.showEngine(kVoices, QLocale(QLocale::French, QLocale::France), QString(), true);
     QVERIFY(note->isHidden());
     QVERIFY(test->isEnabled());
     // Every language once, by name; the voices of the language chosen only.
@@ -149,7 +149,17 @@ void TestSpeech::listsFollowTheEngine() {
     QCOMPARE(languageA->currentData().toString(), QStringLiteral("de_DE"));
     QCOMPARE(items(voiceA), (QStringList{"Default voice", "German", "German+Anna"}));
     QCOMPARE(voiceA->currentData().toString(), QStringLiteral("German+Anna"));
+    // The system language's voices are those of the language the engine
+    // speaks when none is chosen.
     QCOMPARE(languageB->currentIndex(), 0);
+    QCOMPARE(items(child<QComboBox>(&window, "partBVoiceBox")), (QStringList{"Default voice", "French"}));
+    QCOMPARE(window.options(), options);
+
+    // A language written short in the file is the engine's language it stands for.
+    options.partB.language = QStringLiteral("de");
+    window.showOptions(options);
+    QCOMPARE(languageB->currentText(), QStringLiteral("German (Germany)"));
+    QCOMPARE(child<QComboBox>(&window, "partBVoiceBox")->count(), 3);
     QCOMPARE(window.options(), options);
 }
 
@@ -173,7 +183,7 @@ void TestSpeech::aChoiceTheEngineLacksIsKept() {
     SpeechWindow window;
     SpeechOptions options;
     options.partB = {language, voice};
-    window.showEngine(kVoices, QString(), true);
+    window.showEngine(kVoices, QLocale(QLocale::French, QLocale::France), QString(), true);
     window.showOptions(options);
     QCOMPARE(child<QComboBox>(&window, "partBLanguageBox")->currentText(), languageShown);
     QCOMPARE(child<QComboBox>(&window, "partBVoiceBox")->currentText(), voiceShown);
@@ -220,7 +230,7 @@ void TestSpeech::eachChangeIsReported() {
     SpeechWindow window;
     SpeechOptions start;
     start.partA = {QStringLiteral("de_DE"), QStringLiteral("German+Anna")};
-    window.showEngine(kVoices, QString(), true);
+    window.showEngine(kVoices, QLocale(QLocale::French, QLocale::France), QString(), true);
     window.showOptions(start);
     QSignalSpy changed(&window, &SpeechWindow::optionsChanged);
     QObject* target = window.findChild<QObject*>(control);

@@ -998,14 +998,14 @@ void App::showSpeechEngine() {
     const platform::Speaker& speaker = m_os.speaker();
     switch (speaker.status()) {
     case platform::Speaker::Status::Starting:
-        m_speechWindow->showEngine({}, tr("Starting the speech engine..."), false);
+        m_speechWindow->showEngine({}, QLocale::system(), tr("Starting the speech engine..."), false);
         break;
     case platform::Speaker::Status::Available:
-        m_speechWindow->showEngine(speaker.voices(), QString(), true);
+        m_speechWindow->showEngine(speaker.voices(), speaker.defaultLanguage(), QString(), true);
         break;
     case platform::Speaker::Status::Unavailable:
-        m_speechWindow->showEngine(
-            {}, tr("%1 Phrases are flashed without speech.").arg(speaker.problem()), false);
+        m_speechWindow->showEngine({}, QLocale::system(), tr("%1 Phrases are flashed without speech.").arg(speaker.problem()),
+                                   false);
         break;
     }
 }

@@ -3,8 +3,8 @@
 #include "platform/native.h"
 #ifdef GLIMMORA_DESKTOP_PORTAL
 #include "platform/portalshortcuts.h"
-#include "platform/qtspeaker.h"
 #endif
+#include "platform/qtspeaker.h"
 #include "platform/qttimer.h"
 #include "platform/sessionautostart.h"
 

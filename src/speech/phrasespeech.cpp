@@ -9,7 +9,7 @@ void PhraseSpeech::setOptions(const SpeechOptions& options) {
     m_options = options;
     if (options.parts == SpokenParts::None)
         silence();
-    else if (!options.letFinish)
+    else if (m_waiting && (!options.letFinish || !speaks(options.parts, m_waiting->first)))
         m_waiting.reset();
 }
 
@@ -28,9 +28,10 @@ void PhraseSpeech::partShown(PhrasePart part, const QString& text) {
 void PhraseSpeech::silence() {
     m_hushed = true;
     m_waiting.reset();
-    if (m_speaking)
+    m_speaking = 0;
+    // Whatever it is saying: news of an end may be on its way.
+    if (m_speaker)
         m_speaker->stop();
-    m_speaking = false;
 }
 
 void PhraseSpeech::sayNow(PhrasePart part, const QString& text) {
@@ -57,14 +58,16 @@ platform::Speaker& PhraseSpeech::speaker() {
 }
 
 void PhraseSpeech::say(const platform::Utterance& utterance) {
-    if (speaker().status() == platform::Speaker::Status::Unavailable)
+    if (speaker().status() != platform::Speaker::Status::Available)
         return;
-    m_speaker->say(utterance);
-    m_speaking = true;
+    m_speaking = m_speaker->say(utterance);
 }
 
-void PhraseSpeech::finished() {
-    m_speaking = false;
+void PhraseSpeech::finished(int number) {
+    // The end of one cut off since is no news.
+    if (number != m_speaking)
+        return;
+    m_speaking = 0;
     if (!m_waiting)
         return;
     const auto [part, text] = *m_waiting;

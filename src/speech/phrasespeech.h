@@ -21,6 +21,7 @@ struct Utterance;
 // A part still being spoken when the next spoken one appears is cut off, or,
 // when the options say to let it finish, the next one waits for it; only the
 // newest part waits, so speech never falls behind by more than one part.
+// Parts shown while the engine is still starting are not said.
 class PhraseSpeech final : public QObject {
     Q_OBJECT
 public:
@@ -47,12 +48,12 @@ private:
     platform::Speaker& speaker();
     platform::Utterance utterance(PhrasePart part, const QString& text) const;
     void say(const platform::Utterance& utterance);
-    void finished();
+    void finished(int number);
 
     std::function<platform::Speaker&()> m_speakerFor;
     platform::Speaker* m_speaker = nullptr; // once asked for
     SpeechOptions m_options;
-    bool m_speaking = false; // said, and not yet finished, cut off or stopped
+    int m_speaking = 0;      // the utterance said last, until it has finished or was stopped
     bool m_hushed = false;   // silenced until the next phrase
     std::optional<std::pair<PhrasePart, QString>> m_waiting; // the part waiting for the one being spoken
 };

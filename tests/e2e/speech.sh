@@ -53,23 +53,48 @@ audible() {
     ((loud > 100))
 }
 
-# The speaker alone: voices, then two texts in two languages, each begun and finished.
-status=0
-timeout 90 "$PROBE" en "Glimmora speaks." de "Guten Tag, wie geht es dir?" >"$E2E_TMP/probe.out" 2>&1 || status=$?
-cat "$E2E_TMP/probe.out"
-case $status in
-0) ;;
-2) skip "the speech engine is not available: $(cat "$E2E_TMP/probe.out")" ;;
-*) fail "the speaker ended with status $status: $(cat "$E2E_TMP/probe.out")" ;;
-esac
+# probe MODE ARGS...: runs the speaker alone (speech_probe); its output in PROBE_OUT.
+probe() {
+    local status=0
+    timeout 90 "$PROBE" "$@" >"$E2E_TMP/probe.out" 2>&1 || status=$?
+    PROBE_OUT=$(cat "$E2E_TMP/probe.out")
+    echo "speech_probe $1: $(tr '\n' ' ' <"$E2E_TMP/probe.out")"
+    case $status in
+    0) ;;
+    2) skip "the speech engine is not available: $PROBE_OUT" ;;
+    *) fail "speech_probe $1 ended with status $status: $PROBE_OUT" ;;
+    esac
+}
+# reports: the engine's reports on the utterances, in one line.
+reports() { grep -E '^(begun|finished) ' "$E2E_TMP/probe.out" | tr '\n' ' '; }
+
+# Voices, then two texts in two languages, each from "speaking" to "ready".
+probe say en "Glimmora speaks." de "Guten Tag, wie geht es dir?"
 voices=$(awk '$1 == "voices" { print $2 }' "$E2E_TMP/probe.out")
 [ "${voices:-0}" -ge 1 ] || fail "the engine reports no voice"
-[ "$(grep -E '^(begun|finished)$' "$E2E_TMP/probe.out" | tr '\n' ' ')" = "begun finished begun finished " ] ||
-    fail "the engine did not go from speaking to ready for each text: $(cat "$E2E_TMP/probe.out")"
+[ "$(reports)" = "begun 1 finished 1 begun 2 finished 2 " ] ||
+    fail "the engine did not go from speaking to ready for each text: $PROBE_OUT"
 probe_bytes=$(sound_bytes)
 ((probe_bytes > 0)) || fail "the engine wrote no sound"
 audible 0 || fail "the sound the engine wrote is silence"
 echo "the speaker: $voices voices, $probe_bytes bytes of sound for two texts"
+
+long="This is a long sentence that the engine has no time to finish, for it is cut off at once by the next one."
+# A text cut off by the next: only the next one finishes.
+probe cut en "$long" "Short."
+[[ "$(reports)" == *"begun 2 finished 2 "* ]] || fail "the text that cut off the first was not said: $PROBE_OUT"
+[[ "$(reports)" != *"finished 1 "* ]] || fail "the text cut off was reported as finished: $PROBE_OUT"
+# A text stopped at once: never reported as finished.
+probe stop en "$long"
+[[ "$(reports)" != *"finished 1 "* ]] || fail "the text stopped was reported as finished: $PROBE_OUT"
+
+# sound_settled: whether the engine has written nothing more for half a second.
+sound_settled() {
+    local size
+    size=$(sound_bytes)
+    sleep 0.5
+    [ "$(sound_bytes)" = "$size" ]
+}
 
 # The program: both parts of each phrase, Part A in German, Part B in English.
 printf 'Guten Morgen\tgood morning\nDanke\tthank you\n' >"$E2E_CONFIG/glimmora4.txt"
@@ -82,30 +107,8 @@ start_app "$BIN"
 win=$(wait_for_window Glimmora)
 bar=$(bar_height "$win" 64)
 band=$(wait_for_overlay)
-click_in "$win" 271 $((30 + bar)) # Setup
-setup=$(wait_for_window "Glimmora Setup")
-wait_for_focus "$setup"
-xdotool key Return # Done
-wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
-wait_until 10 button_enabled "$win" 30 $((24 + bar)) 60 12 || fail "Start is still greyed out after Done"
-
-"$BIN" --start || fail "--start failed"
-wait_until 10 is_viewable "$band" || fail "--start showed no phrase"
-before=$probe_bytes
-spoke() { (($(sound_bytes) > before)); }
-wait_until 15 spoke || fail "Part A was shown but nothing was said"
-audible "$before" || fail "what was said of Part A is silence"
-screenshot speech-partA.png >/dev/null
-partA_bytes=$(($(sound_bytes) - before))
-# Part B comes 1 s after Part A's 3 s; said as it appears.
-before=$(sound_bytes)
-wait_until 15 spoke || fail "Part B was shown but nothing was said"
-audible "$before" || fail "what was said of Part B is silence"
-partB_bytes=$(($(sound_bytes) - before))
-echo "the program said Part A ($partA_bytes bytes) and Part B ($partB_bytes bytes)"
-"$BIN" --stop || fail "--stop failed"
-
-# Flash Text > Speech...: the options, with the engine's languages.
+# Flash Text > Speech...: the options, with the engine's languages once it has
+# started (the run speaks from then on).
 activate "$win"
 open_menu "Flash"
 xdotool key Down Down Down Down Return # Show, Progress, Desktop..., Speech...
@@ -124,6 +127,39 @@ speech_window_reads() {
 wait_until 20 speech_window_reads 'German' || fail "the Speech window does not show German for Part A: '$OCR_TEXT'"
 speech_window_reads 'Part A and Part B' || fail "the Speech window does not say both parts are spoken: '$OCR_TEXT'"
 echo "the Speech window: $E2E_ARTIFACTS/speech-window.png"
+activate "$sw"
+xdotool key Escape
+wait_until 10 is_unmapped "$sw" || fail "Escape did not close the Speech window"
+
+click_in "$win" 271 $((30 + bar)) # Setup
+setup=$(wait_for_window "Glimmora Setup")
+wait_for_focus "$setup"
+xdotool key Return # Done
+wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
+wait_until 10 button_enabled "$win" 30 $((24 + bar)) 60 12 || fail "Start is still greyed out after Done"
+
+# Part A is said as it appears, 100 ms after Start: the sound so far is
+# measured before.
+before=$(sound_bytes)
+started_at=$(now_ms)
+"$BIN" --start || fail "--start failed"
+wait_until 10 is_viewable "$band" || fail "--start showed no phrase"
+spoke() { (($(sound_bytes) > before)); }
+wait_until 15 spoke || fail "Part A was shown but nothing was said"
+wait_until 10 sound_settled || fail "the engine did not stop writing after Part A"
+audible "$before" || fail "what was said of Part A is silence"
+screenshot speech-partA.png >/dev/null
+partA_bytes=$(($(sound_bytes) - before))
+# Part B appears 1 s after Part A's 3 s, and is said then.
+before=$(sound_bytes)
+wait_until 15 spoke || fail "Part B was shown but nothing was said"
+partB_at=$(($(now_ms) - started_at))
+((partB_at >= 3500)) || fail "sound came $partB_at ms after Start: before Part B"
+wait_until 10 sound_settled || fail "the engine did not stop writing after Part B"
+audible "$before" || fail "what was said of Part B is silence"
+partB_bytes=$(($(sound_bytes) - before))
+echo "the program said Part A ($partA_bytes bytes) and, $partB_at ms after Start, Part B ($partB_bytes bytes)"
+"$BIN" --stop || fail "--stop failed"
 
 "$BIN" --quit || fail "--quit failed"
 wait_for_exit 20 || fail "the program did not end"

@@ -77,10 +77,16 @@ wait_until 10 icon_stopped || fail "the tray icon is not the stopped one (see $s
 # tray_menu: opens the icon's menu with a right click; its window in MENU.
 tray_menu() {
     local before id
-    before=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | sort)
+    # A search fails now and then while the program makes or drops a window
+    # (on a slow sanitizer build the more often): it is tried again.
+    app_windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | sort; }
+    take_before() { before=$(app_windows); }
+    wait_until 10 take_before || fail "the program's windows could not be listed"
     xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
     e2e_menu_window() {
-        id=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | sort) | head -n 1)
+        local now
+        now=$(app_windows) || return 1
+        id=$(comm -13 <(echo "$before") <(echo "$now") | grep -vx "$((win))" | head -n 1)
         [ -n "$id" ]
     }
     wait_until 10 e2e_menu_window || fail "a right click on the tray icon opened no menu"
@@ -90,12 +96,17 @@ tray_menu() {
 # choose ITEM: opens the icon's menu and clicks the item whose first word is ITEM.
 choose() {
     tray_menu
-    local mx my mw mh pos shot
-    read_geometry "$MENU" mx my mw mh
-    shot=$(screenshot "tray-menu-$1.png")
-    pos=$(convert "$shot" -crop "${mw}x$mh+$mx+$my" +repage -scale 300% png:- | tesseract stdin - tsv 2>/dev/null |
-        awk -F'\t' -v w="$1" 'NR > 1 && index($12, w) == 1 { print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit }')
-    [ -n "$pos" ] || fail "no item '$1' in the tray menu (see $shot)"
+    local mx my mw mh pos="" shot
+    # The menu is mapped before it is drawn (or placed), on a slow build the
+    # more so: read until the item shows.
+    item_shown() {
+        read_geometry "$MENU" mx my mw mh
+        shot=$(screenshot "tray-menu-$1.png")
+        pos=$(convert "$shot" -crop "${mw}x$mh+$mx+$my" +repage -scale 300% png:- | tesseract stdin - tsv 2>/dev/null |
+            awk -F'\t' -v w="$1" 'NR > 1 && index($12, w) == 1 { print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit }')
+        [ -n "$pos" ]
+    }
+    wait_until 10 item_shown "$1" || fail "menu $MENU ($(window_name "$MENU")) at $mx,$my ${mw}x$mh: no item '$1' in the tray menu (see $shot)"
     read -r px py <<<"$pos"
     xdotool mousemove $((mx + px)) $((my + py)) click 1
     wait_until 10 is_unmapped "$MENU" || fail "the tray menu stayed open after choosing '$1'"

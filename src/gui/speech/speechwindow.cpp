@@ -173,8 +173,10 @@ void SpeechWindow::showOptions(const SpeechOptions& options) {
     fillLists(PhrasePart::B);
 }
 
-void SpeechWindow::showEngine(const QList<SpeechVoice>& voices, const QString& note, bool canSpeak) {
+void SpeechWindow::showEngine(const QList<SpeechVoice>& voices, const QLocale& defaultLanguage, const QString& note,
+                              bool canSpeak) {
     m_voices = voices;
+    m_defaultLanguage = defaultLanguage;
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     m_partA.test->setEnabled(canSpeak);
@@ -185,7 +187,8 @@ void SpeechWindow::showEngine(const QList<SpeechVoice>& voices, const QString& n
 
 void SpeechWindow::fillLists(PhrasePart part) {
     QComboBox* box = controls(part).language;
-    const QString chosen = choice(part).language;
+    // As the engine takes it: "de" is "de_DE".
+    const QString chosen = choice(part).language.isEmpty() ? QString() : QLocale(choice(part).language).name();
     // Each language once (an engine may have a hundred voices of one), by its title.
     // Voices of no language (the "C" locale) are the system language's where that is "C".
     QMap<QString, QLocale> byName;
@@ -215,7 +218,7 @@ void SpeechWindow::fillLists(PhrasePart part) {
 void SpeechWindow::fillVoices(PhrasePart part) {
     QComboBox* box = controls(part).voice;
     const VoiceChoice& chosen = choice(part);
-    const QString language = chosen.language.isEmpty() ? QLocale::system().name() : chosen.language;
+    const QString language = (chosen.language.isEmpty() ? m_defaultLanguage : QLocale(chosen.language)).name();
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(tr("Default voice"), QString());
@@ -230,7 +233,7 @@ void SpeechWindow::fillVoices(PhrasePart part) {
 void SpeechWindow::languageChosen(PhrasePart part) {
     VoiceChoice& chosen = choice(part);
     const QString language = controls(part).language->currentData().toString();
-    if (language == chosen.language)
+    if (language == chosen.language || (!language.isEmpty() && language == QLocale(chosen.language).name()))
         return;
     // Voices belong to their language: the new one's default.
     chosen = {language, QString()};

@@ -25,10 +25,12 @@ public:
     // not yet: it may still be starting) stays chosen and is shown as such,
     // so that it is not lost.
     void showOptions(const SpeechOptions& options);
-    // The engine's voices, grouped into languages for the lists; `note` a
-    // line about the engine (starting, or why there is none), empty when
-    // it is ready; `canSpeak` whether Test can say anything.
-    void showEngine(const QList<SpeechVoice>& voices, const QString& note, bool canSpeak);
+    // The engine's voices, grouped into languages for the lists, and the
+    // language it speaks when none is chosen ("System language"); `note` a
+    // line about the engine (starting, or why there is none), empty when it
+    // is ready; `canSpeak` whether Test can say anything.
+    void showEngine(const QList<SpeechVoice>& voices, const QLocale& defaultLanguage, const QString& note,
+                    bool canSpeak);
 
     SpeechOptions options() const { return m_options; }
 
@@ -60,6 +62,7 @@ private:
 
     SpeechOptions m_options;
     QList<SpeechVoice> m_voices;
+    QLocale m_defaultLanguage = QLocale::system();
     QComboBox* m_speak = nullptr;
     PartControls m_partA;
     PartControls m_partB;

@@ -156,8 +156,8 @@ public:
 };
 
 // A speech engine that records what it was asked, with the manual clock's
-// time; it is available at once unless a test says otherwise, and a part
-// said is spoken until the test ends it (finish()).
+// time; it is available at once unless a test says otherwise, and an
+// utterance is spoken until the test ends it (finish()).
 class FakeSpeaker final : public Speaker {
 public:
     struct Said {
@@ -169,19 +169,16 @@ public:
     Status status() const override { return m_status; }
     QString problem() const override { return m_problem; }
     QList<SpeechVoice> voices() const override { return m_voices; }
-    void say(const Utterance& utterance) override {
+    QLocale defaultLanguage() const override { return QLocale(QLocale::English, QLocale::UnitedStates); }
+    int say(const Utterance& utterance) override {
         said.append({utterance, m_clock.now()});
         log << QStringLiteral("%1 say %2 in %3")
                    .arg(m_clock.now())
                    .arg(utterance.text, utterance.voice.language.isEmpty() ? QStringLiteral("default")
                                                                            : utterance.voice.language);
-        speaking = m_status != Status::Unavailable;
+        return int(said.size());
     }
-    void stop() override {
-        ++stops;
-        log << QStringLiteral("%1 stop").arg(m_clock.now());
-        speaking = false;
-    }
+    void stop() override { log << QStringLiteral("%1 stop").arg(m_clock.now()); }
 
     // As if the engine had started with these voices, or could not start.
     void start(const QList<SpeechVoice>& voices) {
@@ -196,11 +193,8 @@ public:
     }
     // As if the engine was still starting.
     void setStarting() { m_status = Status::Starting; }
-    // As if what was said last had been spoken to its end.
-    void finish() {
-        speaking = false;
-        emit finished();
-    }
+    // As if utterance `number` (by default the last one said) had been spoken to its end.
+    void finish(int number = 0) { emit finished(number ? number : int(said.size())); }
     // The texts said, in order.
     QStringList texts() const {
         QStringList list;
@@ -209,11 +203,9 @@ public:
         return list;
     }
 
-    QList<Said> said;
-    int stops = 0;
+    QList<Said> said; // utterance n is said[n - 1]
     // "<time> say <text> in <language or default>" and "<time> stop", in order.
     QStringList log;
-    bool speaking = false; // said, and neither finished nor stopped nor cut off since
 
 private:
     const ManualClock& m_clock;
