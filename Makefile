@@ -12,6 +12,10 @@ test: build
 
 # Every test again, on a build with the address, undefined-behaviour and leak
 # sanitizers, in its own folder. What is not ours is in tests/sanitizers/.
+# Not the package's test, nor speech on the real engine: under the
+# sanitizers' allocator Qt's speech-dispatcher plugin takes over five minutes
+# to list the engine's voices (under two seconds without); the speaker's
+# callers are tested here with the fake one.
 ASAN_DIR ?= build-asan
 test-asan: deps
 	@if [ ! -f $(ASAN_DIR)/CMakeCache.txt ]; then \
@@ -22,7 +26,7 @@ test-asan: deps
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
-		ctest --output-on-failure -E 'e2e_package'
+		ctest --output-on-failure -E 'e2e_package|e2e_speech'
 
 # A .deb of the program, its desktop entry and icons: $(BUILD_DIR)/glimmora_<version>_<arch>.deb
 package: build
