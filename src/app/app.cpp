@@ -625,9 +625,7 @@ bool App::saveProgress() {
         // program. It is tried again at the next grade, and said again at quit.
         if (std::exchange(m_progressSaveFailed, true) && !m_quitting)
             return false;
-        m_os.dialogs().message(nullptr, tr("The progress could not be saved to \"%1\": %2")
-                                            .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500),
-                                                 error));
+        tellNotSaved(nullptr, tr("The progress could not be saved to \"%1\": %2"), path, error);
         return false;
     }
     m_progressChanged = false;
@@ -643,10 +641,8 @@ void App::setLearningOptions(const LearningOptions& options) {
     const bool keysChanged = options.knewKey != m_learning.knewKey || options.missedKey != m_learning.missedKey;
     m_learning = options;
     if (const QString error = writeLearningOptions(learningOptionsPath(), options); !error.isEmpty())
-        m_os.dialogs().message(
-            nullptr, tr("The learning options could not be saved to \"%1\": %2")
-                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
-                              error));
+        tellNotSaved(nullptr, tr("The learning options could not be saved to \"%1\": %2"), learningOptionsPath(),
+                     error);
     applyLearning();
     if (m_cycle)
         runStateChanged(m_cycle->state());
@@ -717,10 +713,7 @@ void App::writeSettings() {
     m_settingsWritten = true;
     const QString path = settingsFilePath();
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
-        m_os.dialogs().message(
-            nullptr,
-            tr("The settings could not be saved to \"%1\": %2")
-                .arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500), error));
+        tellNotSaved(nullptr, tr("The settings could not be saved to \"%1\": %2"), path, error);
 }
 
 bool App::quit() {
@@ -838,10 +831,8 @@ QString App::gradeLast(Grade grade) {
 void App::setDesktopOptions(const DesktopOptions& options) {
     m_desktopOptions = options;
     if (const QString error = writeDesktopOptions(learningOptionsPath(), options); !error.isEmpty())
-        m_os.dialogs().message(
-            nullptr, tr("The desktop options could not be saved to \"%1\": %2")
-                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
-                              error));
+        tellNotSaved(nullptr, tr("The desktop options could not be saved to \"%1\": %2"), learningOptionsPath(),
+                     error);
     applyDesktopOptions();
 }
 
@@ -947,10 +938,8 @@ void App::fullScreenChanged(bool fullScreen) {
 void App::setSpeechOptions(const SpeechOptions& options) {
     m_speechOptions = options;
     if (const QString error = writeSpeechOptions(learningOptionsPath(), options); !error.isEmpty())
-        m_os.dialogs().message(
-            m_speechWindow, tr("The speech options could not be saved to \"%1\": %2")
-                                .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
-                                     error));
+        tellNotSaved(m_speechWindow, tr("The speech options could not be saved to \"%1\": %2"),
+                     learningOptionsPath(), error);
     m_speech->setOptions(options);
     if (options.parts != SpokenParts::None)
         m_speech->prepare();
@@ -1008,4 +997,8 @@ void App::showSpeechEngine() {
                                    false);
         break;
     }
+}
+
+void App::tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error) {
+    m_os.dialogs().message(parent, message.arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500), error));
 }

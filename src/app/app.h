@@ -181,6 +181,9 @@ private:
     void showSetup();
     void leaveSetup();
     void settingsEdited(Settings settings);
+    // Tells the user that a file could not be written: `message` says which,
+    // with %1 for its path and %2 for why.
+    void tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error);
     // Writes the settings file; once, however the program quits.
     void writeSettings();
     // What is written at quit, however the program quits: the settings and the progress.
