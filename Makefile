@@ -50,6 +50,7 @@ bench: build
 	bench/run-flash-timing $(BUILD_DIR)
 	bench/run-learning $(BUILD_DIR)
 	bench/run-import $(BUILD_DIR)
+	bench/run-learner $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

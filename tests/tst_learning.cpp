@@ -4,12 +4,18 @@
 #include "learning/progressbook.h"
 #include "learning/rowweights.h"
 
+#include "simulatedlearner.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+Q_DECLARE_METATYPE(SimulatedLearner::Scheduling)
 
 namespace {
 
@@ -50,6 +56,12 @@ void writeAll(const QString& path, const QByteArray& data) {
 class TestLearning : public QObject {
     Q_OBJECT
 private slots:
+    // The simulated learner of bench/learner, checked on small tables so
+    // that the benchmark cannot measure nothing.
+    void simulatedLearnerKnowsByExposure();
+    void simulatedLearnerLearnsATinyTable_data();
+    void simulatedLearnerLearnsATinyTable();
+    void simulatedLearnerGainsFromTheBoxes();
     void gradesMoveTheBoxes_data();
     void gradesMoveTheBoxes();
     void progressIsKeyedByTheExactPair();
@@ -409,6 +421,61 @@ void TestLearning::learningOptions() {
     // Written and read back, the same.
     QCOMPARE(writeLearningOptions(path, read), QString());
     QCOMPARE(readLearningOptions(path), read);
+}
+
+void TestLearning::simulatedLearnerKnowsByExposure() {
+    using SimulatedLearner::knowing;
+    QCOMPARE(knowing(0, 3.0), 0.0); // never known at first sight
+    QVERIFY(qAbs(knowing(3, 3.0) - (1.0 - std::exp(-1.0))) < 1e-12);
+    QVERIFY(knowing(1, 3.0) < knowing(2, 3.0));
+    QVERIFY(knowing(2, 1.5) > knowing(2, 3.0)); // fewer exposures needed: known sooner
+    QVERIFY(knowing(100, 3.0) > 0.999);
+}
+
+void TestLearning::simulatedLearnerLearnsATinyTable_data() {
+    QTest::addColumn<SimulatedLearner::Scheduling>("scheduling");
+    QTest::newRow("weighted") << SimulatedLearner::Scheduling::Weighted;
+    QTest::newRow("plain") << SimulatedLearner::Scheduling::Plain;
+}
+
+void TestLearning::simulatedLearnerLearnsATinyTable() {
+    QFETCH(SimulatedLearner::Scheduling, scheduling);
+    PhraseTable table;
+    for (const char* a : {"Norway", "Peru", "Chile"})
+        table.append(Phrase{QString::fromLatin1(a), QStringLiteral("capital of ") + QString::fromLatin1(a)});
+    for (quint32 seed = 1; seed <= 5; ++seed) {
+        const SimulatedLearner::Result result = SimulatedLearner::run(table, scheduling, seed, 100000);
+        QVERIFY(result.done);
+        // Every pair is missed at first sight and then known four times in a row, at least.
+        QVERIFY2(result.flashes >= 3 * 5, qPrintable(QString::number(result.flashes)));
+        QVERIFY(result.knew >= 3 * 4);
+        QVERIFY(result.missed >= 3);
+        QCOMPARE(result.knew + result.missed, result.flashes);
+        QCOMPARE(result.boxes.size(), size_t(3));
+        // Weighted, every pair rests in the last box, where the learner left it.
+        if (scheduling == SimulatedLearner::Scheduling::Weighted)
+            QCOMPARE(result.boxes, (std::vector<int>{5, 5, 5}));
+        // The same seed, the same run.
+        QCOMPARE(SimulatedLearner::run(table, scheduling, seed, 100000).flashes, result.flashes);
+    }
+    // Stopped at the limit, not done.
+    const SimulatedLearner::Result cut = SimulatedLearner::run(table, scheduling, 1, 4);
+    QVERIFY(!cut.done);
+    QCOMPARE(cut.flashes, 4);
+}
+
+void TestLearning::simulatedLearnerGainsFromTheBoxes() {
+    // Forty pairs, ten seeds: resting what is learned takes fewer flashes
+    // than drawing every pair alike all along.
+    PhraseTable table;
+    for (int i = 0; i < 40; ++i)
+        table.append(Phrase{QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i)});
+    qint64 weighted = 0, plain = 0;
+    for (quint32 seed = 1; seed <= 10; ++seed) {
+        weighted += SimulatedLearner::run(table, SimulatedLearner::Scheduling::Weighted, seed, 1000000).flashes;
+        plain += SimulatedLearner::run(table, SimulatedLearner::Scheduling::Plain, seed, 1000000).flashes;
+    }
+    QVERIFY2(weighted * 3 < plain * 2, qPrintable(QStringLiteral("%1 against %2").arg(weighted).arg(plain)));
 }
 
 QTEST_GUILESS_MAIN(TestLearning)
