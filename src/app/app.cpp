@@ -943,8 +943,6 @@ void App::setSpeechOptions(const SpeechOptions& options) {
     m_speech->setOptions(options);
     if (options.parts != SpokenParts::None)
         m_speech->prepare();
-    if (m_speechWindow)
-        m_speechWindow->showOptions(options);
 }
 
 void App::testSpeech(PhrasePart part) {
