@@ -26,7 +26,7 @@ Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$dir/display" 
 xvfb_pid=$!
 # The display's number and a new line, once the server takes connections.
 deadline=$((SECONDS + 20))
-until grep -q '^[0-9]\+$' "$dir/display"; do
+until grep -qs '^[0-9]\+$' "$dir/display"; do
     if ((SECONDS >= deadline)) || ! xvfb_running; then
         echo "on_xserver.sh: Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
         exit 1

@@ -17,6 +17,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -140,6 +141,10 @@ private:
     bool startProgram(QProcess& process, const QString& program, const QStringList& arguments);
     // The id of the visible window titled exactly `title`, once it is mapped; 0 when none came.
     xcb_window_t waitForWindow(const QString& title);
+    // Whether the window manager lists every one of `windows` among the windows it manages.
+    bool managed(const QList<xcb_window_t>& windows);
+    // What is on the server, told when a window did not come as awaited.
+    void tellWindows();
     bool activeWindowIs(xcb_window_t window);
 
     // Every program started here, ended by its own process at cleanup.
@@ -176,10 +181,34 @@ xcb_window_t TestFullScreen::waitForWindow(const QString& title) {
         if (process.waitForFinished(kTimeout) && process.exitCode() == 0)
             if (const uint window = process.readAllStandardOutput().split('\n').value(0).trimmed().toUInt())
                 return window;
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            qWarning("No visible window is titled \"%s\".", qPrintable(title));
+            tellWindows();
             return 0;
+        }
         QTest::qWait(50);
     }
+}
+
+bool TestFullScreen::managed(const QList<xcb_window_t>& windows) {
+    // wmctrl -l: one line for each managed window, its id first, in hexadecimal.
+    QByteArray output;
+    if (!run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}, &output, Failure::Quiet))
+        return false;
+    QList<xcb_window_t> listed;
+    for (const QByteArray& line : output.split('\n'))
+        listed << line.split(' ').value(0).toUInt(nullptr, 16);
+    return std::all_of(windows.begin(), windows.end(), [&](xcb_window_t w) { return listed.contains(w); });
+}
+
+void TestFullScreen::tellWindows() {
+    QByteArray tree, listed;
+    run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, &tree, Failure::Quiet);
+    run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}, &listed, Failure::Quiet);
+    qWarning("The server's windows:\n%s\nThe window manager's:\n%s", tree.constData(), listed.constData());
+    for (const auto& program : m_programs)
+        qWarning("%s is %s", qPrintable(program->program()),
+                 program->state() == QProcess::Running ? "running" : "not running");
 }
 
 bool TestFullScreen::activeWindowIs(xcb_window_t window) {
@@ -296,15 +325,13 @@ void TestFullScreen::followsTheActiveWindowAndItsState() {
 void TestFullScreen::underAWindowManager() {
     // openbox honours the desktop's full-screen requests; wmctrl makes them
     // as a task bar or a video player would.
-    for (const char* program : {"openbox", "wmctrl", "xdotool", "xlogo"})
+    for (const char* program : {"openbox", "wmctrl", "xdotool", "xlogo", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps installs it)").arg(program)));
-    auto& wm = m_programs.emplace_back(std::make_unique<QProcess>());
-    QVERIFY(startProgram(*wm, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
-    QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, nullptr, Failure::Quiet), kTimeout);
-
-    std::unique_ptr<FullScreenWatch> watch = platform::createFullScreenWatch();
-    QSignalSpy changes(watch.get(), &FullScreenWatch::fullScreenChanged);
+    // The two windows come first and the window manager takes them over as
+    // it starts. The other way round, a window mapped while openbox was still
+    // starting was at times never managed, though openbox already answered
+    // wmctrl -m.
     xcb_window_t windows[2] = {};
     const QString titles[2] = {QStringLiteral("first xlogo"), QStringLiteral("second xlogo")};
     for (int i = 0; i < 2; ++i) {
@@ -315,6 +342,19 @@ void TestFullScreen::underAWindowManager() {
         windows[i] = waitForWindow(titles[i]);
         QVERIFY(windows[i]);
     }
+    auto& wm = m_programs.emplace_back(std::make_unique<QProcess>());
+    QVERIFY(startProgram(*wm, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}));
+    QDeadlineTimer deadline(kTimeout);
+    while (!managed({windows[0], windows[1]})) {
+        if (deadline.hasExpired()) {
+            tellWindows();
+            QFAIL("openbox did not take over the two windows");
+        }
+        QTest::qWait(50);
+    }
+
+    std::unique_ptr<FullScreenWatch> watch = platform::createFullScreenWatch();
+    QSignalSpy changes(watch.get(), &FullScreenWatch::fullScreenChanged);
     const auto wmctrl = [](xcb_window_t window, const QStringList& what) {
         return run(QStringLiteral("wmctrl"),
                    QStringList{QStringLiteral("-i"), what.first(), QString::number(window)} + what.mid(1));

@@ -139,10 +139,18 @@ start_xserver() {
     xsetroot -solid white
 }
 
+# The window manager, waited for until it manages new windows. openbox
+# answers wmctrl -m early in its start; a window mapped between then and its
+# first client list (on the root window, at the end of its start) was at
+# times never managed, and so never shown.
 start_wm() {
     openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
     E2E_PIDS+=($!)
     wait_until 20 wmctrl -m || fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
+    wait_until 20 wm_ready || fail "the window manager did not finish starting: $(cat "$E2E_TMP/wm.log")"
+}
+wm_ready() {
+    xprop -root _NET_CLIENT_LIST | grep -q 'window id'
 }
 
 # A compositor, waited for until it has taken the screen (its window, made
