@@ -4,7 +4,7 @@
 // crash_victim make PATH ROWS SEED          writes a phrase file of ROWS made-up rows
 // crash_victim phrases PATH SOURCE1 SOURCE2 reads two phrase files, then serves
 // crash_victim settings PATH PARTA1 PARTA2  two settings contents, then serves
-// crash_victim progress PATH SEED1 SEED2     two progress books of 500,000 pairs, then serves
+// crash_victim progress PATH SEED1 SEED2     two progress books of CRASH_ROWS / 2 pairs, then serves
 //
 // Serving: prints "ready"; then for each line "0" or "1" on standard input it
 // forks a child that prints "go PID" and writes content 0 or 1 to PATH, waits
@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
         ProgressBook books[2];
         for (int b = 0; b < 2; ++b) {
             const QString seed = QString::fromLocal8Bit(argv[3 + b]);
-            for (int i = 0; i < 500000; ++i)
+            for (int i = 0; i < CRASH_ROWS / 2; ++i)
                 books[b].add(QString(seed + QString::number(i)), QString(QStringLiteral("answer ") + seed),
                              PhraseProgress{1 + i % 5, i, i / 2, i / 3, QDate(2026, 1 + i % 12, 1 + i % 28)});
             books[b].setDays({DayGrades{QDate(2026, 12, 1), b, 1 - b}});

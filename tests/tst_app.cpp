@@ -90,6 +90,8 @@ private slots:
     void commandsWaitWhileAModalWindowIsUp();
     void systemQuitClosesAnOpenDialogFirst();
     void systemQuitWithAFailingSaveAsksNothing();
+    void systemQuitDuringTheTablesSaveMessageSavesOnceMore_data();
+    void systemQuitDuringTheTablesSaveMessageSavesOnceMore();
     void menuBarsLookTheSameWithTheDeferredIcon_data();
     void menuBarsLookTheSameWithTheDeferredIcon();
 
@@ -676,6 +678,48 @@ void TestApp::systemQuitWithAFailingSaveAsksNothing() {
     const QStringList said = m_os->fakeDialogs.messages.filter(QStringLiteral("could not be saved"));
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().contains(QStringLiteral("are lost")), qPrintable(said.first()));
+}
+
+void TestApp::systemQuitDuringTheTablesSaveMessageSavesOnceMore_data() {
+    QTest::addColumn<bool>("roomAgain"); // the store can be written by the time the system asks
+    QTest::newRow("room again: saved") << true;
+    QTest::newRow("still no room: the loss told") << false;
+}
+
+void TestApp::systemQuitDuringTheTablesSaveMessageSavesOnceMore() {
+    // The user closes the phrase table; its save fails and the message that
+    // keeps the window open is up when the system asks the program to end.
+    QFETCH(bool, roomAgain);
+    startUp();
+    PhraseEditor* editor = m_app->phraseEditor();
+    editor->show();
+    QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
+    const QString store = m_app->phraseStore().path();
+    QVERIFY(QFile::remove(store));
+    QVERIFY(QDir().mkpath(store)); // a folder has taken the file's name
+    m_os->fakeDialogs.onMessage = [this, store, roomAgain](const QString& text) {
+        if (!text.contains(QStringLiteral("stays open")))
+            return;
+        if (roomAgain)
+            QVERIFY(QDir().rmdir(store));
+        m_app->quitForSystem();
+    };
+    QTimer::singleShot(0, editor, &QWidget::close);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!m_app->existingPhraseEditor());
+    const QStringList lost = m_os->fakeDialogs.messages.filter(QStringLiteral("are lost"));
+    if (roomAgain) {
+        QFile saved(store);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("changed"));
+        QVERIFY(lost.isEmpty());
+    } else {
+        QCOMPARE(lost.size(), 1);
+    }
 }
 
 void TestApp::menuBarsLookTheSameWithTheDeferredIcon_data() {

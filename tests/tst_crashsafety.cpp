@@ -91,13 +91,13 @@ void TestCrashSafety::killedWhileSaving() {
     const QString path = dir.filePath(QStringLiteral("prefs/glimmora.txt"));
     QStringList contents{QStringLiteral("3000"), QStringLiteral("7000")};
     if (file == QLatin1String("phrases")) {
-        // A million rows each: about 30 MB, as large as phrase tables get.
+        // CRASH_ROWS rows each (a million: about 30 MB, as large as phrase tables get).
         for (QString& content : contents) {
             const QString seed =
                 content == QLatin1String("3000") ? QStringLiteral("north") : QStringLiteral("south");
             content = dir.filePath(seed + QStringLiteral(".txt"));
             QCOMPARE(QProcess::execute(QStringLiteral(CRASH_VICTIM),
-                                       {QStringLiteral("make"), content, QStringLiteral("1000000"), seed}),
+                                       {QStringLiteral("make"), content, QString::number(CRASH_ROWS), seed}),
                      0);
         }
     }

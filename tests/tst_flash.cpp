@@ -71,7 +71,8 @@ private slots:
     void startRightAfterStopIsNotCutShort();
     void runOverAnEmptyListShowsNothing();
     void resumeAfterTheEditedTableWasCutDown();
-    void holdingFlashesKeepsTheState();
+    void holdingTheRun_data();
+    void holdingTheRun();
     void statesAndSignals();
 
     // Quiet while the active window is full screen.
@@ -689,6 +690,12 @@ void TestFlash::lastShownIsThePhraseUnderWay() {
     clock().advance(1);
     QCOMPARE(m_cycle->lastShown(), Phrase({"A1", "B1"}));
     QCOMPARE(shown.count(), 2);
+    // Paused, no phrase follows: the one shown last stays until a period after its Part A.
+    m_cycle->pause();
+    clock().advance(4999);
+    QCOMPARE(m_cycle->lastShown(), Phrase({"A1", "B1"}));
+    clock().advance(1);
+    QVERIFY(!m_cycle->lastShown());
     // A new run has shown nothing yet.
     m_cycle->stop();
     m_cycle->start();
@@ -814,16 +821,59 @@ void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     QVERIFY(m_events.isEmpty());
 }
 
-void TestFlash::holdingFlashesKeepsTheState() {
+void TestFlash::holdingTheRun_data() {
+    QTest::addColumn<QString>("then"); // what ends the hold, 30 s after it began
+    QTest::addColumn<RunState>("stateAfter");
+    QTest::addColumn<QStringList>("shownAfter"); // "<ms after the end of the hold> <Part A>"
+    // Released (the phrase table closed): the next phrase a whole period later, then on the period.
+    QTest::newRow("released") << "release" << RunState::Running << QStringList{"10000 A1", "20000 A2"};
+    // Continue: a phrase at once, the next one a period later.
+    QTest::newRow("continued") << "continue" << RunState::Running << QStringList{"0 A1", "10000 A2", "20000 A0"};
+    // Paused while held: closing the table does not end the pause.
+    QTest::newRow("paused, then released") << "pause release" << RunState::Paused << QStringList{};
+    QTest::newRow("stopped") << "stop release" << RunState::Stopped << QStringList{};
+}
+
+void TestFlash::holdingTheRun() {
+    QFETCH(QString, then);
+    QFETCH(RunState, stateAfter);
+    QFETCH(QStringList, shownAfter);
     makeCycle(lettered(3), SelectionMode::StepThrough);
+    QSignalSpy states(m_cycle.get(), &FlashCycle::stateChanged);
+    QSignalSpy phrases(m_cycle.get(), &FlashCycle::phraseShown);
     m_cycle->start();
-    clock().advance(100);
-    m_cycle->holdFlashes();
-    clock().advance(60000);
-    // The phrase under way ends; no other follows; the run is still on.
+    clock().advance(100 + 2000); // A0 on the band
+    m_cycle->hold();
+    QCOMPARE(m_cycle->state(), RunState::Held);
+    QCOMPARE(states.last().first().value<RunState>(), RunState::Held);
+    clock().advance(30000);
+    // The phrase under way ended as it would; no other came.
     QCOMPARE(shownTexts(), (QStringList{"A0", "B0"}));
-    QCOMPARE(m_cycle->state(), RunState::Running);
-    QCOMPARE(timer(m_cycle.get(), "nextPhraseTimer")->mode(), Mode::Off);
+    // Long after it, the phrase shown last is no longer one to grade.
+    QVERIFY(!m_cycle->lastShown());
+
+    m_events.clear();
+    const qint64 released = clock().now();
+    for (const QString& step : then.split(u' ')) {
+        if (step == QLatin1String("release"))
+            m_cycle->release();
+        else if (step == QLatin1String("continue"))
+            m_cycle->resume(m_cycle->phrases());
+        else if (step == QLatin1String("pause"))
+            m_cycle->pause();
+        else if (step == QLatin1String("stop"))
+            m_cycle->stop();
+    }
+    QCOMPARE(m_cycle->state(), stateAfter);
+    phrases.clear();
+    clock().advance(25000);
+    QStringList shown;
+    for (const QString& event : std::as_const(m_events)) {
+        const QStringList words = event.split(u' ');
+        if (words.value(1) == QLatin1String("show") && words.value(2).startsWith(u'A'))
+            shown << QString::number(words.value(0).toLongLong() - released) + u' ' + words.value(2);
+    }
+    QCOMPARE(shown, shownAfter);
 }
 
 void TestFlash::statesAndSignals() {
@@ -1057,7 +1107,8 @@ void TestFlash::continueTakesItsPhraseFromTheOpenEditor() {
     PhraseEditor* editor = m_app->existingPhraseEditor();
     QVERIFY(editor);
     QVERIFY(editor->model()->setData(editor->model()->index(1, 0), QStringLiteral("Edited"), Qt::EditRole));
-    click(control()->pauseButton());
+    // The open table holds the run: the button offers to continue it.
+    QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Continue"));
     clock().advance(1000);
     m_events.clear();
     click(control()->pauseButton()); // Continue

@@ -43,6 +43,8 @@ private slots:
 
     void gradeReachesThePhraseShownLast_data();
     void gradeReachesThePhraseShownLast();
+    void gradeJustBeforeTheNextPhraseMarksOnlyItsOwn_data();
+    void gradeJustBeforeTheNextPhraseMarksOnlyItsOwn();
     void nothingIsGradedOutsideARun();
     void neverGradingLeavesTheFilesAsTheyWere_data();
     void neverGradingLeavesTheFilesAsTheyWere();
@@ -152,6 +154,37 @@ void TestGrading::gradeReachesThePhraseShownLast() {
     QVERIFY2(file.contains(QByteArray((shown.partA + u'\t' + shown.partB + u'\t').toUtf8() + counts + '\t' + today().toUtf8())),
              file.constData());
     QVERIFY(read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
+}
+
+void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn_data() {
+    QTest::addColumn<int>("before"); // ms before the next phrase
+    QTest::newRow("300 ms before") << 300;
+    QTest::newRow("100 ms before") << 100;
+    QTest::newRow("1 ms before") << 1;
+}
+
+void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn() {
+    QFETCH(int, before);
+    startUp();
+    startRun();
+    clock().advance(100 + 10000 - before);
+    const Phrase graded = *m_app->cycle()->lastShown();
+    m_app->grade(Grade::Missed);
+    // The band was empty: the mark shows with the phrase it grades.
+    QCOMPARE(m_app->band()->mark(), QStringLiteral("\u2718"));
+    QVERIFY(m_app->band()->isVisible());
+    clock().advance(before);
+    // The next phrase comes without the mark, which was not about it.
+    const Phrase next = *m_app->cycle()->lastShown();
+    QCOMPARE(m_app->band()->text(), next.partA);
+    QVERIFY(m_app->band()->mark().isEmpty());
+    clock().advance(800);
+    QCOMPARE(m_app->band()->text(), next.partA);
+    QVERIFY(m_app->band()->isVisible());
+    // The grade went to the phrase before.
+    const ProgressSummary summary = m_app->progress().summary(PhraseTable{graded}, QDate::currentDate());
+    QCOMPARE(summary.mostMissed.size(), 1);
+    QCOMPARE(summary.mostMissed.first().partA, graded.partA);
 }
 
 void TestGrading::nothingIsGradedOutsideARun() {

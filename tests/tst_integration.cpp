@@ -34,7 +34,8 @@ template <typename T = QWidget> T* child(const QObject* parent, const char* name
 const QByteArray kPhrases = "alpha\tone\nbeta\ttwo\ngamma\tthree\n";
 
 // Where the run is when a command comes.
-enum class Before { Fresh, Stopped, FirstPhraseDue, Running, Paused };
+// HeldLong: running, then the phrase table opened, and a minute later.
+enum class Before { Fresh, Stopped, FirstPhraseDue, Running, Paused, HeldLong };
 
 // Part A shows for 5 s, Part B a second later for 2 s, a phrase every 10 s.
 constexpr int kPeriod = 10000;
@@ -115,6 +116,10 @@ void TestIntegration::bringTo(Before before) {
     QVERIFY(m_app->cycle()->lastShown());
     if (before == Before::Paused)
         control()->pauseButton()->click();
+    if (before == Before::HeldLong) {
+        QVERIFY(m_app->runCommand(QStringLiteral("PhrasesShow")));
+        clock().advance(60000);
+    }
 }
 
 void TestIntegration::commandsSteerTheRun_data() {
@@ -154,6 +159,15 @@ void TestIntegration::commandsSteerTheRun_data() {
     QTest::newRow("toggle continues") << Before::Paused << "toggle" << "" << RunState::Running << "Stop" << "Pause";
     QTest::newRow("toggle without a run") << Before::Stopped << "toggle" << "No run" << RunState::Stopped
                                           << "Start" << "Pause";
+    // The phrase table open: the run is held, and says so; Continue goes on at once.
+    QTest::newRow("continue a held run") << Before::HeldLong << "continue" << "" << RunState::Running << "Stop"
+                                         << "Pause";
+    QTest::newRow("toggle a held run") << Before::HeldLong << "toggle" << "" << RunState::Running << "Stop"
+                                       << "Pause";
+    QTest::newRow("pause a held run") << Before::HeldLong << "pause" << "" << RunState::Paused << "Stop"
+                                      << "Continue";
+    QTest::newRow("start while held") << Before::HeldLong << "start" << "already on" << RunState::Held << "Stop"
+                                      << "Continue";
     QTest::newRow("a command not known") << Before::Running << "dance" << "does not know" << RunState::Running
                                          << "Stop" << "Pause";
     QTest::newRow("an empty command") << Before::Running << "" << "does not know" << RunState::Running << "Stop"
@@ -197,6 +211,8 @@ void TestIntegration::gradingCommandsGradeThePhraseShownLast_data() {
     QTest::newRow("missed") << Before::Running << true << "missed" << "" << 1;
     QTest::newRow("knew while paused") << Before::Paused << true << "knew" << "" << 2;
     QTest::newRow("before the first phrase") << Before::FirstPhraseDue << true << "knew" << "No phrase" << 1;
+    // Nothing on the band for a minute: no phrase the user has in mind.
+    QTest::newRow("held long after the phrase") << Before::HeldLong << true << "knew" << "No phrase" << 1;
     QTest::newRow("without a run") << Before::Stopped << true << "knew" << "No run" << 1;
     QTest::newRow("grading off") << Before::Running << false << "knew" << "Grading is off" << 1;
 }

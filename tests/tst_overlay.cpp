@@ -64,6 +64,8 @@ private slots:
     void sizeAndBoldFollowTheSetupControls();
     void colourIsTheLookColour();
     void newPhraseNeverShowsBesideTheOldOne();
+    void markNeitherMovesTheTextNorOutlivesIt_data();
+    void markNeitherMovesTheTextNorOutlivesIt();
     void bandNeitherTakesFocusNorClicks();
     void withoutCompositorTheBandIsShapedToTheGlyphs();
     void drawnPartHoldsEveryGlyph_data();
@@ -259,6 +261,43 @@ void TestOverlay::newPhraseNeverShowsBesideTheOldOne() {
     // prompt), the new phrase shows just as it does on its own.
     QCOMPARE(drawn(QStringLiteral("A long first phrase here")), wide);
     QCOMPARE(drawn(QStringLiteral("Rome")), narrow);
+}
+
+void TestOverlay::markNeitherMovesTheTextNorOutlivesIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("left to right") << QStringLiteral("Madagascar") << false;
+    QTest::newRow("right to left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << true;
+}
+
+void TestOverlay::markNeitherMovesTheTextNorOutlivesIt() {
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    makeBand();
+    const QImage plain = drawn(text);
+    const QRect textBox = ink(plain).box;
+    band()->showMark(QStringLiteral("\u2718"), QStringLiteral("Sweden"));
+    const QImage marked = band()->grab().toImage();
+    const QRect markedBox = ink(marked).box;
+    // The mark stands beside the text, on the side the text ends on ...
+    QVERIFY(markedBox.width() > textBox.width());
+    if (rightToLeft)
+        QVERIFY(markedBox.left() < textBox.left());
+    else
+        QVERIFY(markedBox.right() > textBox.right());
+    // ... and the text stays where it was, pixel for pixel.
+    QCOMPARE(marked.copy(textBox), plain.copy(textBox));
+    band()->clearMark();
+    QCOMPARE(band()->grab().toImage(), plain);
+    // A mark shown on an empty band names what it grades; the next text does not keep it.
+    band()->hideText();
+    band()->showMark(QStringLiteral("\u2718"), QStringLiteral("Sweden"));
+    QVERIFY(band()->isVisible());
+    QCOMPARE(band()->mark(), QStringLiteral("\u2718"));
+    const QImage alone = band()->grab().toImage();
+    QVERIFY(ink(alone).opaquePixels > 0);
+    QCOMPARE(drawn(text), plain);
+    QVERIFY(band()->mark().isEmpty());
 }
 
 void TestOverlay::bandNeitherTakesFocusNorClicks() {

@@ -564,8 +564,13 @@ void TestPlatform::messageBoxesKeepWithinTheScreen() {
 
 void TestPlatform::dialogsEndWithTheirParent_data() {
     QTest::addColumn<QString>("kind");
-    for (const char* kind : {"message", "confirm", "alert", "color", "open", "save"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    // Unattended: the system asks the program to end while the dialog waits,
+    // and nobody may be there to answer it (a message at quit, say).
+    QTest::addColumn<bool>("unattended");
+    for (const char* kind : {"message", "confirm", "alert", "color", "open", "save"}) {
+        QTest::addRow("%s, parent closed", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, nobody there", kind) << QString::fromLatin1(kind) << true;
+    }
 }
 
 void TestPlatform::dialogsEndWithTheirParent() {
@@ -573,15 +578,20 @@ void TestPlatform::dialogsEndWithTheirParent() {
     // from the session, say): the call ends as if Cancel had been pressed.
     QFETCH(QString, kind);
     QTemporaryDir folder;
+    QFETCH(bool, unattended);
     QPointer<QWidget> parent = new QWidget;
     parent->setGeometry(100, 100, 300, 200);
     parent->show();
+    const auto keep = qScopeGuard([&parent] { delete parent; });
     bool seen = false;
+    platform::QtDialogs dialogs;
     ModalWatch watch([&](QWidget*) {
         seen = true;
-        delete parent;
+        if (unattended)
+            dialogs.setUnattended(true);
+        else
+            delete parent;
     });
-    platform::QtDialogs dialogs;
     if (kind == QLatin1String("message")) {
         dialogs.message(parent, QStringLiteral("Saved."));
     } else if (kind == QLatin1String("confirm")) {
@@ -598,7 +608,7 @@ void TestPlatform::dialogsEndWithTheirParent() {
         QCOMPARE(dialogs.saveFile(parent, QStringLiteral("Save"), folder.path(), QStringLiteral("a.txt")), QString());
     }
     QVERIFY2(seen, "no dialog came up");
-    QVERIFY(!parent);
+    QCOMPARE(!parent, !unattended);
 }
 
 void TestPlatform::withoutAnXServerNoKeyIsTaken() {

@@ -3,6 +3,7 @@
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
+#include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/aboutbox.h"
@@ -898,19 +899,36 @@ void TestShell::flashTextShowDuringARun() {
     PhraseEditor* editor = m_app->phraseEditor();
     editor->move(600, 400); // the user moved it
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesShow")));
-    // No further phrase; the phrase under way and the run's buttons are left alone.
+    // No further phrase, and the run says it is held; the phrase under way goes on.
     QCOMPARE(m_app->cycle()->findChild<platform::Timer*>(QStringLiteral("nextPhraseTimer"))->mode(),
              platform::Timer::Mode::Off);
     QCOMPARE(m_app->cycle()->findChild<platform::Timer*>(QStringLiteral("partAEndTimer"))->mode(),
              platform::Timer::Mode::Single);
+    QCOMPARE(m_app->cycle()->state(), RunState::Held);
     QCOMPARE(m_app->controlWindow()->runButton()->text(), QStringLiteral("Stop"));
-    QCOMPARE(m_app->controlWindow()->pauseButton()->text(), QStringLiteral("Pause"));
+    QCOMPARE(m_app->controlWindow()->pauseButton()->text(), QStringLiteral("Continue"));
+    QVERIFY2(m_app->controlWindow()->note().contains(QStringLiteral("phrase table is open")),
+             qPrintable(m_app->controlWindow()->note()));
+    QCOMPARE(m_app->remoteCommand(QStringLiteral("pause")), QString()); // held, then paused by the user
+    QCOMPARE(m_app->cycle()->state(), RunState::Paused);
+    QCOMPARE(m_app->remoteCommand(QStringLiteral("continue")), QString());
+    QCOMPARE(m_app->runCommand(QStringLiteral("PhrasesShow")), true); // held again
+    QCOMPARE(m_app->cycle()->state(), RunState::Held);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->geometry().topLeft(), QPoint(50, 110));
-    // It also brings the table back after its window was closed.
+    // Closed, the table lets the run go on by itself: the next phrase a period later.
     QVERIFY(editor->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_app->existingPhraseEditor());
+    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+    QCOMPARE(m_app->controlWindow()->pauseButton()->text(), QStringLiteral("Pause"));
+    QVERIFY(m_app->controlWindow()->note().isEmpty());
+    const QString before = m_app->cycle()->lastShown().value_or(Phrase{}).partA;
+    m_os->clock.advance(9999);
+    QCOMPARE(m_app->cycle()->lastShown().value_or(Phrase{}).partA, before);
+    m_os->clock.advance(1);
+    QVERIFY(m_app->band()->isVisible());
+    QCOMPARE(m_app->band()->text(), m_app->cycle()->lastShown().value_or(Phrase{}).partA);
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesShow")));
     QVERIFY(m_app->existingPhraseEditor() && m_app->existingPhraseEditor()->isVisible());
     QCOMPARE(m_app->existingPhraseEditor()->rowCount(), 193);

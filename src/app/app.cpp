@@ -296,6 +296,10 @@ PhraseEditor* App::phraseEditor() {
         m_editor = new PhraseEditor(loaded.table, m_store, m_os.dialogs(), m_os.folders().documentsFolder());
         giveMainBar(m_editor);
         connect(m_editor, &PhraseEditor::tableHandedOver, m_cycle, &FlashCycle::setPhrases);
+        connect(m_editor, &QObject::destroyed, this, [this] {
+            if (!m_quitting)
+                m_cycle->release();
+        });
     }
     return m_editor;
 }
@@ -421,8 +425,9 @@ void App::checkForUpdates() {
 }
 
 void App::showPhraseEditor() {
-    // No further phrase while the table is being edited; the run's buttons stay as they are.
-    m_cycle->holdFlashes();
+    // No further phrase while the table is being edited: a running run is
+    // held, and goes on by itself when the table closes.
+    m_cycle->hold();
     PhraseEditor* editor = phraseEditor();
     placeWindow(editor, kEditorShownPlace.x(), kEditorShownPlace.y());
     bringToFront(editor);
@@ -465,7 +470,7 @@ void App::bringForward() {
 
 void App::showSetup() {
     SetupWindow* setup = setupWindow();
-    m_cycle->holdFlashes();
+    m_cycle->hold();
     const QPoint control = m_control->geometry().topLeft();
     placeWindow(setup, control.x() + kSetupOffset, control.y() + kSetupOffset);
     setup->show();
@@ -596,7 +601,9 @@ void App::grade(Grade grade) {
     m_cycle->progressChanged(phrase);
     m_progressChanged = true;
     // A heavy check mark or cross beside the phrase for a moment; the focus stays where it is.
-    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2714") : QStringLiteral("\u2718"));
+    // With the band empty (between the parts, or after Part B), the phrase
+    // graded is named beside the mark.
+    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2714") : QStringLiteral("\u2718"), phrase.partA);
     m_markTimer->setMode(platform::Timer::Mode::Single);
     saveProgressSoon();
 }
@@ -810,6 +817,7 @@ QString App::toggleRun() {
     case RunState::Running:
         return pauseRun();
     case RunState::Paused:
+    case RunState::Held:
         return continueRun();
     case RunState::Stopped:
         break;
@@ -823,7 +831,7 @@ QString App::gradeLast(Grade grade) {
     if (m_cycle->state() == RunState::Stopped)
         return tr("No run is on.");
     if (!m_cycle->lastShown())
-        return tr("No phrase has been shown yet in this run.");
+        return tr("No phrase to grade: none has been shown in the last period.");
     this->grade(grade);
     return {};
 }

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QSessionManager>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,6 +83,29 @@ bool hasUnknownLongOption(const QStringList& arguments, const QCommandLineParser
             return true;
     }
     return false;
+}
+
+// The option that `word`, a word that is not an option, names without its
+// dashes (or in other letters), if any: "start" for --start.
+QString optionNamedBy(const QString& word) {
+    QStringList names{QStringLiteral("help"), QStringLiteral("version")};
+    for (const RemoteCommand& command : kRemoteCommands)
+        names << QString::fromLatin1(command.name);
+    for (const QString& name : std::as_const(names))
+        if (word.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
+}
+
+// Says on standard error that `words` (words that are not options) are not
+// taken; a word that names an option is told how to write it.
+void refuseWords(const QStringList& words, const QCommandLineParser& parser) {
+    if (const QString option = optionNamedBy(words.constFirst()); !option.isEmpty()) {
+        std::fprintf(stderr, "Did you mean --%s?\n", qPrintable(option));
+        return;
+    }
+    std::fprintf(stderr, "Glimmora takes no file names or other words (\"%s\").\n\n%s",
+                 qPrintable(words.constFirst()), qPrintable(parser.helpText()));
 }
 
 // The remote commands given, in the order given.
@@ -173,7 +197,12 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
     QCommandLineParser firstLook;
     describeOptions(firstLook);
     firstLook.parse(arguments);
-    if (!remoteCommandsOf(firstLook).isEmpty() || firstLook.isSet(QStringLiteral("help")) ||
+    // "glimmora start", say, in a key binding: a mistake to say at once,
+    // not a start that brings the running copy forward.
+    const bool commandWithoutDashes =
+        std::any_of(firstLook.positionalArguments().cbegin(), firstLook.positionalArguments().cend(),
+                    [](const QString& word) { return !optionNamedBy(word).isEmpty(); });
+    if (commandWithoutDashes || !remoteCommandsOf(firstLook).isEmpty() || firstLook.isSet(QStringLiteral("help")) ||
         firstLook.isSet(QStringLiteral("version")) || hasUnknownLongOption(arguments, firstLook)) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Glimmora"));
@@ -182,14 +211,13 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
         describeOptions(parser);
         parser.process(core); // --help and --version end here, as do unknown options
         const QStringList commands = remoteCommandsOf(parser);
+        if (!parser.positionalArguments().isEmpty()) {
+            refuseWords(parser.positionalArguments(), parser);
+            return 1;
+        }
         if (commands.size() > 1) {
             std::fprintf(stderr, "Give one command at a time (%s were given).\n",
                          qPrintable(QStringLiteral("--") + commands.join(QLatin1String(", --"))));
-            return 1;
-        }
-        if (!parser.positionalArguments().isEmpty()) {
-            std::fprintf(stderr, "Glimmora takes no file names or other words (\"%s\"); see --help.\n",
-                         qPrintable(parser.positionalArguments().constFirst()));
             return 1;
         }
         return sendCommand(commands.constFirst());
@@ -207,15 +235,22 @@ int runProgram(int& argc, char** argv, const QUrl& manifestUrl) {
         QCommandLineParser parser;
         describeOptions(parser);
         parser.process(application);
+        if (!parser.positionalArguments().isEmpty()) {
+            refuseWords(parser.positionalArguments(), parser);
+            return 1;
+        }
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // The style chosen for this start (by the platform, -style or
     // QT_STYLE_OVERRIDE), without the image read every menu bar costs.
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
-    // One program for one set of files: a second start brings the first forward.
+    // One program for one set of files: a second start brings the first
+    // forward. The lock is made before the services, so that it is given up
+    // after them: `glimmora --quit` waits for it, and the speech engine's
+    // thread, ended with the services, has a bounded wait of its own.
+    platform::SingleInstance instance(platform::QtFolders().preferencesFolder());
     platform::QtServices os;
-    platform::SingleInstance instance(os.folders().preferencesFolder());
     const platform::SingleInstance::Claim claim = instance.claim();
     if (claim == platform::SingleInstance::Claim::OtherAnswered) {
         std::fputs("Glimmora is already running; its control window was brought to the front.\n", stderr);

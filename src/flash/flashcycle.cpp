@@ -60,14 +60,14 @@ void FlashCycle::stop() {
 }
 
 void FlashCycle::pause() {
-    if (m_state != RunState::Running)
+    if (m_state != RunState::Running && m_state != RunState::Held)
         return;
     m_nextPhrase->setMode(Mode::Off);
     setState(RunState::Paused);
 }
 
 void FlashCycle::resume(const PhraseTable& shown) {
-    if (m_state != RunState::Paused)
+    if (m_state != RunState::Paused && m_state != RunState::Held)
         return;
     // Quiet, the phrase of Continue is not shown, and not taken: the first
     // tick after quiet ends shows it.
@@ -78,8 +78,29 @@ void FlashCycle::resume(const PhraseTable& shown) {
     setState(RunState::Running);
 }
 
-void FlashCycle::holdFlashes() {
+void FlashCycle::hold() {
     m_nextPhrase->setMode(Mode::Off);
+    if (m_state == RunState::Running)
+        setState(RunState::Held);
+}
+
+void FlashCycle::release() {
+    if (m_state != RunState::Held)
+        return;
+    // Held before its first phrase, the run waits a whole period all the same.
+    m_nextPhrase->setPeriod(m_period);
+    m_nextPhrase->setMode(Mode::Repeating);
+    setState(RunState::Running);
+}
+
+std::optional<Phrase> FlashCycle::lastShown() const {
+    if (!m_lastShown || m_nextPhrase->mode() != Mode::Off)
+        return m_lastShown;
+    // No phrase on its way: a period after its Part A, the phrase shown last
+    // is no longer the one the user has in mind.
+    if (m_nextPhrase->nowNs() - m_lastShownAtNs >= qint64(m_period) * 1'000'000)
+        return std::nullopt;
+    return m_lastShown;
 }
 
 void FlashCycle::setQuiet(bool quiet) {
@@ -175,6 +196,7 @@ void FlashCycle::showPhrase(const PhraseTable& table, qsizetype row, const platf
     else
         m_partAEnd->setMode(Mode::Single);
     m_lastShown = table.at(row);
+    m_lastShownAtNs = m_nextPhrase->nowNs();
     const QString partA = table.partA(row).toString();
     emit showText(partA);
     emit partShown(PhrasePart::A, partA);

@@ -15,7 +15,9 @@ namespace platform {
 class Timer;
 }
 
-enum class RunState { Stopped, Running, Paused };
+// Held: the run is on, but no further phrase comes while the phrase table
+// is open; it goes on by itself when the table closes.
+enum class RunState { Stopped, Running, Paused, Held };
 
 // The run: flashes one phrase after another, Part A for its time, then a
 // second later Part B for its time, the next phrase one period after the
@@ -52,9 +54,10 @@ public:
     void setProgress(const ProgressBook* book, bool restLearned);
     // The box of `pair` in the book changed: its rows weigh accordingly.
     void progressChanged(const Phrase& pair);
-    // The phrase shown last, from its Part A until the next one starts;
-    // none before the first phrase of a run.
-    const std::optional<Phrase>& lastShown() const { return m_lastShown; }
+    // The phrase shown last, from its Part A until the next one starts, or,
+    // when none is on its way (paused, held), until a period after its Part
+    // A: what a grade refers to. None before the first phrase of a run.
+    std::optional<Phrase> lastShown() const;
 
     // Start: the first phrase 100 ms later. Stop: no further phrase, the band
     // cleared; a phrase under way still shows its Part B when due. Pause: no
@@ -65,9 +68,13 @@ public:
     void start();
     void stop();
     void pause();
+    // Continue works from Paused and from Held.
     void resume(const PhraseTable& shown);
-    // No further phrase for now, whatever the state; the phrase under way ends as it would.
-    void holdFlashes();
+    // No further phrase for now, whatever the state; the phrase under way
+    // ends as it would. A running run is Held until release().
+    void hold();
+    // A held run goes on: the next phrase one period from now.
+    void release();
     // Quiet (while the active window is full screen): the band is cleared at
     // once and no phrase is shown, but the run keeps its state and its
     // timeline; when quiet ends it goes on, on time, with the phrase that
@@ -125,6 +132,7 @@ private:
     qsizetype m_lastRow = -1;  // the last row of the run's list when last measured
     QString m_partB;           // Part B of the phrase under way
     std::optional<Phrase> m_lastShown;
+    qint64 m_lastShownAtNs = 0; // when its Part A came, on the timers' clock
     const ProgressBook* m_book = nullptr;
     bool m_restLearned = false;
     RowWeights m_weights; // of the run's list, from m_book

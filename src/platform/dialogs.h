@@ -46,9 +46,20 @@ public:
 
     // Once nobody may be at the screen to answer (the system asked the
     // program to end), a message is written to standard error instead of
-    // shown, and a question or alert takes its cancel answer at once.
-    void setUnattended(bool unattended) { m_unattended = unattended; }
+    // shown, and a question or alert takes its cancel answer at once. The
+    // dialogs open at that moment are closed so: a message waiting for its
+    // OK would otherwise hold the program up for ever.
+    void setUnattended(bool unattended) {
+        m_unattended = unattended;
+        if (unattended)
+            dismissOpen();
+    }
     bool unattended() const { return m_unattended; }
+
+protected:
+    // Closes the dialogs open now, each with its cancel answer; the text of
+    // a message goes to standard error.
+    virtual void dismissOpen() {}
 
 private:
     bool m_unattended = false;

@@ -111,7 +111,7 @@ void QtDialogs::message(QWidget* parent, const QString& text) {
     }
     QPointer<QMessageBox> box =
         new ScreenBoundMessageBox(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
-    box->exec();
+    run(box, text);
     delete box;
 }
 
@@ -122,7 +122,7 @@ bool QtDialogs::confirm(QWidget* parent, const QString& text) {
                                                           QMessageBox::Ok | QMessageBox::Cancel, anchor(parent));
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
-    const int answer = box->exec();
+    const int answer = run(box, text);
     const bool ok = box && answer == QMessageBox::Ok;
     delete box;
     return ok;
@@ -132,7 +132,7 @@ std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initia
     QPointer<QColorDialog> dialog = new QColorDialog(initial, anchor(parent));
     if (!prompt.isEmpty())
         dialog->setWindowTitle(prompt);
-    const int answer = dialog->exec();
+    const int answer = run(dialog, {});
     std::optional<QColor> chosen;
     if (dialog && answer == QDialog::Accepted && dialog->selectedColor().isValid())
         chosen = dialog->selectedColor();
@@ -142,8 +142,7 @@ std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initia
 
 namespace {
 // The file chosen in `dialog`, empty when it was cancelled or closed.
-QString chosenFile(QPointer<QFileDialog> dialog) {
-    const int answer = dialog->exec();
+QString chosenFile(QPointer<QFileDialog> dialog, int answer) {
     QString chosen;
     if (dialog && answer == QDialog::Accepted)
         chosen = dialog->selectedFiles().value(0);
@@ -156,7 +155,8 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
     QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, folder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    return chosenFile(dialog);
+    const int answer = run(dialog, {});
+    return chosenFile(dialog, answer);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
@@ -165,7 +165,8 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
     QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, QDir(folder).filePath(suggestedName));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    return chosenFile(dialog);
+    const int answer = run(dialog, {});
+    return chosenFile(dialog, answer);
 }
 
 Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
@@ -179,7 +180,7 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
     QPushButton* alternate = box->addButton(alert.alternateCaption, QMessageBox::ActionRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(cancel);
-    box->exec();
+    run(box, alert.explanation.isEmpty() ? alert.message : alert.message + u'\n' + alert.explanation);
     if (!box)
         return AlertButton::Cancel;
     const QAbstractButton* clicked = box->clickedButton();
@@ -190,9 +191,29 @@ Dialogs::AlertButton QtDialogs::alert(QWidget* parent, const Alert& alert) {
     return answer;
 }
 
+int QtDialogs::run(QDialog* dialog, const QString& text) {
+    m_open.append({dialog, text});
+    const QPointer<QDialog> watched = dialog;
+    const int answer = dialog->exec();
+    m_open.removeIf([&watched](const Open& open) { return open.dialog == watched || !open.dialog; });
+    return answer;
+}
+
+void QtDialogs::dismissOpen() {
+    // The innermost first, as a user would answer them.
+    const QList<Open> open = m_open;
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        if (!it->dialog)
+            continue;
+        if (!it->text.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(it->text));
+        it->dialog->reject();
+    }
+}
+
 bool QtDialogs::print(QWidget* parent, QPrinter& printer) {
     QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, anchor(parent));
-    const int answer = dialog->exec();
+    const int answer = run(dialog, {});
     const bool accepted = dialog && answer == QDialog::Accepted;
     delete dialog;
     return accepted;

@@ -2,6 +2,10 @@
 
 #include "platform/services.h"
 
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
 #include <memory>
 
 namespace platform {
@@ -20,6 +24,20 @@ public:
                      const QString& suggestedName) override;
     AlertButton alert(QWidget* parent, const Alert& alert) override;
     bool print(QWidget* parent, QPrinter& printer) override;
+
+protected:
+    void dismissOpen() override;
+
+private:
+    // Runs `dialog` until it is answered; `text` is what it says, for
+    // standard error should it be closed unanswered.
+    int run(QDialog* dialog, const QString& text);
+
+    struct Open {
+        QPointer<QDialog> dialog;
+        QString text;
+    };
+    QList<Open> m_open;
 };
 
 class QtDesktop final : public Desktop {

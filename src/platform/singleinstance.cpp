@@ -1,6 +1,7 @@
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -257,14 +260,49 @@ SingleInstance::Answer SingleInstance::send(const QString& command) const {
     return answer;
 }
 
+namespace {
+// Whether the process `pid` has ended by `deadline`: gone, or a zombie
+// whose parent has not yet collected it.
+bool processEnds(qint64 pid, const QDeadlineTimer& deadline) {
+#ifdef Q_OS_UNIX
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+    for (;;) {
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return true;
+        QFile file(stat);
+        // "pid (name) state ...": the name may hold anything but ends at the last ')'.
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray line = file.read(512);
+            const qsizetype close = line.lastIndexOf(')');
+            if (close >= 0 && line.mid(close + 2, 1) == "Z")
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+#else
+    Q_UNUSED(pid);
+    Q_UNUSED(deadline);
+    return true;
+#endif
+}
+} // namespace
+
 bool SingleInstance::waitUntilEnded(int timeout) {
     if (!m_lock)
         return true;
-    // The running copy holds the lock until its very end, after its files are saved.
-    if (!m_lock->tryLock(timeout))
+    const QDeadlineTimer deadline(timeout);
+    qint64 pid = 0;
+    QString host;
+    QString name;
+    const bool known = m_lock->getLockInfo(&pid, &host, &name) && host == QSysInfo::machineHostName();
+    // The running copy holds the lock until its very end, after its files
+    // are saved and its threads ended; the process itself ends a moment later.
+    if (!m_lock->tryLock(int(std::max<qint64>(0, deadline.remainingTime()))))
         return false;
     m_lock->unlock();
-    return true;
+    return !known || pid <= 0 || processEnds(pid, deadline);
 }
 
 std::optional<QByteArray> SingleInstance::ask(const QByteArray& command, int timeout) const {

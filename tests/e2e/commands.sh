@@ -35,6 +35,9 @@ run_command() {
     run_command 1 --stop --start
     [[ "$ERR" == *"one command at a time"* ]] || fail "two commands together said: $ERR"
     run_command 1 --no-such-option
+    # A command's name without its dashes is a mistake, not a start.
+    run_command 1 start
+    [ "$ERR" = "Did you mean --start?" ] || fail "'glimmora start' said: $ERR"
 )
 
 start_xserver 1280x800
@@ -96,6 +99,30 @@ wait_until 10 pause_reads 'Pause' || fail "after two --toggle the button reads '
 run_command 0 --toggle
 wait_until 10 pause_reads 'Continue' || fail "--toggle did not pause: the button reads '$OCR_TEXT'"
 
+# The phrase table opened during a run holds it, and everything says so:
+# the control window, and --continue, which goes on at once.
+run_command 0 --show-table
+table=$(wait_for_window "Flash Text Maintenance")
+wait_until 10 pause_reads 'Continue' || fail "the button reads '$OCR_TEXT' while the table holds the run"
+screenshot commands-held.png >/dev/null
+run_command 1 --start
+[ "$ERR" = "A run is already on." ] || fail "--start while held said: $ERR"
+run_command 0 --continue
+wait_until 10 pause_reads 'Pause' || fail "the button reads '$OCR_TEXT' after --continue of a held run"
+wait_until 10 is_viewable "$band" || fail "--continue of a held run showed no phrase"
+# Held again, then the table closed: the run goes on by itself.
+run_command 0 --show-table
+wait_until 10 pause_reads 'Continue' || fail "the button reads '$OCR_TEXT' when the table was shown again"
+wmctrl -i -c "$table"
+wait_until 10 window_gone "$table" || fail "the phrase table did not close"
+wait_until 10 pause_reads 'Pause' || fail "the button reads '$OCR_TEXT' after the table closed"
+
+# Words that are not options: refused while Glimmora runs too, never taken for a start.
+run_command 1 start
+[ "$ERR" = "Did you mean --start?" ] || fail "'glimmora start' during a run said: $ERR"
+run_command 1 hello
+[[ "$ERR" == *"takes no file names or other words"*--toggle* ]] || fail "'glimmora hello' said: $ERR"
+
 run_command 0 --stop
 wait_until 10 is_unmapped "$band" || fail "--stop did not clear the band"
 run_command 1 --stop
@@ -107,6 +134,8 @@ screenshot commands-table.png >/dev/null
 
 # Quit: done once the program has ended, its files saved.
 run_command 0 --quit
+# --quit returns once the program has ended, not before.
+! e2e_running "$APP_PID" || fail "--quit returned while the program still runs"
 wait_for_exit 20 || fail "the program still runs after --quit"
 [ "$APP_STATUS" = 0 ] || fail "the program ended with $APP_STATUS"
 [ "$(wc -l <"$E2E_CONFIG/glimmora3.txt")" = 8 ] || fail "the settings file is not eight lines after --quit"

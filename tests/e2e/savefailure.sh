@@ -73,4 +73,61 @@ for case in unchanged-table changed-table; do
             fail "$case: standard error did not say the table could not be saved: $(cat "$E2E_TMP/app.log")"
     fi
 done
+# A signal while a "could not be saved" message waits for its OK ends the
+# program all the same, the message said on standard error: at the quit (the
+# settings) and when the phrase table is closed (the table, saved once more,
+# since the disk has room again by then).
+for case in quit-message table-message; do
+    for signal in TERM INT HUP; do
+        [ "$case" = table-message ] && [ "$signal" != TERM ] && continue
+        rm -f "$E2E_CONFIG"/*
+        printf '#Window1Position 100,40\n#AOnscreenTime 4000\n#BOnScreenTime 4000\n#PeriodBetweenFlashes 12000\n#RandomSeqMode StepThrough\n#RGBcolor 0,0,0\n#MyFontBold True\n#MyFontSize Normal\n' \
+            >"$E2E_CONFIG/glimmora3.txt"
+        printf 'Peru\tLima\n' >"$E2E_CONFIG/glimmora4.txt"
+        start_app "$BIN"
+        win=$(wait_for_window Glimmora)
+        if [ "$case" = table-message ]; then
+            "$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
+            table=$(wait_for_window "Flash Text Maintenance")
+            bar=$(bar_height "$table" 385)
+            click_in "$table" 160 $((258 + bar))
+            xdotool type --delay 20 "Cuba"
+            click_in "$table" 450 $((258 + bar))
+            xdotool type --delay 20 "Havana"
+            xdotool key Return
+            fill_disk
+            wmctrl -i -c "$table"
+        else
+            fill_disk
+            wmctrl -i -c "$win" # closing the control window quits
+        fi
+        # The message: a window of the program's that is neither the control window nor the table.
+        message_up() {
+            local id
+            for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+                [ "$id" = "$win" ] && continue
+                [ "$(window_name "$id")" = Glimmora ] && return 0
+            done
+            return 1
+        }
+        wait_until 20 message_up || fail "$case: no message came: $(managed_titles | tr '\n' '|')"
+        screenshot "savefailure-$case-$signal.png" >/dev/null
+        [ "$case" = table-message ] && rm -f "$E2E_CONFIG/filler" # room again
+        kill -s "$signal" "$APP_PID"
+        wait_for_exit 20 || {
+            screenshot "savefailure-$case-$signal-stuck.png" >/dev/null
+            fail "$case: SIG$signal while the message was up did not end the program: $(managed_titles | tr '\n' '|')"
+        }
+        if [ "$case" = table-message ]; then
+            grep -q $'^Cuba\tHavana$' "$E2E_CONFIG/glimmora4.txt" ||
+                fail "$case: the table was not saved once the disk had room: $(cat "$E2E_CONFIG/glimmora4.txt")"
+            grep -q "The phrase table could not be saved" "$E2E_TMP/app.log" ||
+                fail "$case: standard error did not say what the message said: $(cat "$E2E_TMP/app.log")"
+        else
+            grep -q "The settings could not be saved" "$E2E_TMP/app.log" ||
+                fail "$case: standard error did not say the settings could not be saved: $(cat "$E2E_TMP/app.log")"
+        fi
+        echo "$case, SIG$signal: ended ($APP_STATUS)"
+    done
+done
 echo "e2e savefailure: passed"

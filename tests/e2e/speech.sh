@@ -162,6 +162,8 @@ echo "the program said Part A ($partA_bytes bytes) and, $partB_at ms after Start
 "$BIN" --stop || fail "--stop failed"
 
 "$BIN" --quit || fail "--quit failed"
+# Returned once the program has ended, the speech engine's thread with it.
+! e2e_running "$APP_PID" || fail "--quit returned while the program still runs"
 wait_for_exit 20 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with status $APP_STATUS"
 grep -q '^speak=both$' "$E2E_CONFIG/glimmora.ini" || fail "the speech options were lost: $(cat "$E2E_CONFIG/glimmora.ini")"

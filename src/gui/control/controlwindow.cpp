@@ -75,7 +75,11 @@ void ControlWindow::showRunState(RunState state) {
         m_defaults.set(m_pause);
         break;
     case RunState::Paused:
+    case RunState::Held:
         m_pause->setText(tr("Continue"));
+        m_setup->setEnabled(false);
+        if (before == RunState::Stopped)
+            m_pause->setEnabled(true);
         m_defaults.set(m_pause);
         break;
     case RunState::Stopped:
@@ -86,6 +90,7 @@ void ControlWindow::showRunState(RunState state) {
         m_defaults.set(m_run);
         break;
     }
+    updateNote();
 }
 
 void ControlWindow::enableStart() {
@@ -94,6 +99,14 @@ void ControlWindow::enableStart() {
 }
 
 void ControlWindow::showNote(const QString& text) {
+    m_noteText = text;
+    updateNote();
+}
+
+void ControlWindow::updateNote() {
+    const QString text = m_state == RunState::Held
+                             ? tr("Held while the phrase table is open; the run goes on when it closes.")
+                             : m_noteText;
     m_note->setText(text);
     if (text.isEmpty() == m_note->isHidden())
         return;
@@ -118,7 +131,7 @@ void ControlWindow::pausePressed() {
     // between; with no run to continue, the press does nothing.
     if (m_state == RunState::Running)
         emit pauseRequested();
-    else if (m_state == RunState::Paused)
+    else if (m_state == RunState::Paused || m_state == RunState::Held)
         emit resumeRequested();
     // One press a second at most, by click or by key.
     m_pause->setEnabled(false);

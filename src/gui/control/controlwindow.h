@@ -39,7 +39,8 @@ public:
     // Start can be used from now on, and Return presses it.
     void enableStart();
     // A line below the buttons about the run (the window grows to show it);
-    // an empty text takes it away.
+    // an empty text takes it away. While the run is held, the window says
+    // that instead.
     void showNote(const QString& text);
     QString note() const;
 
@@ -75,12 +76,14 @@ private:
     void runPressed();
     void pausePressed();
     void pollKey();
+    void updateNote();
 
     platform::KeyState& m_keys;
     QPushButton* m_run = nullptr;
     QPushButton* m_pause = nullptr;
     QPushButton* m_setup = nullptr;
     QLabel* m_note = nullptr;
+    QString m_noteText; // as showNote() gave it
     platform::Timer* m_keyPoll = nullptr;
     platform::Timer* m_pauseLock = nullptr;
     DefaultButtons m_defaults;

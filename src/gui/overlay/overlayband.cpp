@@ -48,6 +48,8 @@ bool OverlayBand::create(const QRect& geometry) {
 
 void OverlayBand::showText(const QString& text) {
     m_text = text;
+    // A mark belongs to what it was shown with, never to the next text.
+    m_mark.clear();
     m_markAlone = false;
     show();
     // Without a window manager a window opened later would cover the band.
@@ -65,9 +67,10 @@ void OverlayBand::hideText() {
         setMask(nothingShows());
 }
 
-void OverlayBand::showMark(const QString& mark) {
-    m_markAlone = !isVisible();
+void OverlayBand::showMark(const QString& mark, const QString& subject) {
+    m_markAlone = m_markAlone || !isVisible();
     m_mark = mark;
+    m_markSubject = subject;
     show();
     raise();
     redraw();
@@ -110,9 +113,9 @@ void OverlayBand::redraw() {
     {
         QPainter painter(&m_frame);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        m_drawn = paintPhrase(
-            painter, m_markAlone ? m_mark : m_mark.isEmpty() ? m_text : m_text + QStringLiteral("  ") + m_mark, m_look,
-            BandCanvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())});
+        const BandCanvas canvas{width(), height(), m_screen.height(), OverlayLayout::scaleForWidth(m_screen.width())};
+        m_drawn = m_markAlone ? paintPhrase(painter, m_mark + u' ' + m_markSubject, m_look, canvas)
+                              : paintPhrase(painter, m_text, m_look, canvas, m_mark);
     }
     if (!m_translucent)
         shapeToFrame();

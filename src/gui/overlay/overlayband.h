@@ -31,9 +31,10 @@ public:
     const QString& text() const { return m_text; }
 
     // Shows a short mark beside the text on the band (a grade's check mark or
-    // cross), or alone when the band shows nothing, until clearMark() or the
-    // band is hidden.
-    void showMark(const QString& mark);
+    // cross), which stays where it is; or, when the band shows nothing, the
+    // mark before `subject` (the phrase the mark is about). Until clearMark(),
+    // the next text or the band is hidden.
+    void showMark(const QString& mark, const QString& subject);
     void clearMark();
     const QString& mark() const { return m_mark; }
 
@@ -64,7 +65,8 @@ private:
     QRect m_drawn; // the part of m_frame drawn on
     QString m_text;
     QString m_mark;
-    bool m_markAlone = false; // the mark shows on a band that showed nothing
+    QString m_markSubject;
+    bool m_markAlone = false; // the mark, with its subject, on a band that showed nothing
     TextLook m_look;
     QSize m_screen;
     bool m_translucent;

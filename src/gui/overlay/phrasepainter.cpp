@@ -2,10 +2,24 @@
 
 #include "core/overlaylayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 
-QRect paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look, const BandCanvas& canvas) {
+#include <algorithm>
+
+namespace {
+// Where a mark of `markWidth` goes beside a line from `left` to `right`:
+// two spaces after it, or before it right to left, kept on the band.
+int markLeft(int left, int right, int markWidth, int gap, bool rightToLeft, int bandWidth) {
+    const int x = rightToLeft ? left - gap - markWidth : right + gap;
+    return std::clamp(x, 0, std::max(0, bandWidth - markWidth));
+}
+} // namespace
+
+QRect paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look, const BandCanvas& canvas,
+                  const QString& mark) {
     const int step = OverlayLayout::fontStep(look.size, canvas.scale);
     const int size = OverlayLayout::pointSize(step);
     const QString text = OverlayLayout::textToDraw(phrase);
@@ -46,7 +60,17 @@ QRect paintPhrase(QPainter& painter, const QString& phrase, const TextLook& look
     first.draw(&painter, QPointF(x - first.x(), baseline - first.ascent() - first.y()));
     // The line's box, widened by half the text size all round: marks above
     // the ascent or below the descent, and glyphs wider than their advance.
-    const QRectF line(x, baseline - first.ascent(), first.naturalTextWidth(), first.height());
+    QRectF line(x, baseline - first.ascent(), first.naturalTextWidth(), first.height());
+    if (!mark.isEmpty()) {
+        const QFontMetricsF metrics(font, painter.device());
+        const int markWidth = qCeil(metrics.horizontalAdvance(mark));
+        const int gap = qCeil(2 * metrics.horizontalAdvance(u' '));
+        const int left = markLeft(int(line.left()), qCeil(line.right()), markWidth, gap, text.isRightToLeft(),
+                                  canvas.width);
+        painter.setFont(font);
+        painter.drawText(QPointF(left, baseline), mark);
+        line = line.united(QRectF(left, baseline - metrics.ascent(), markWidth, metrics.height()));
+    }
     const int room = size / 2 + 1;
     return line.toAlignedRect()
         .adjusted(-room, -room, room, room)

@@ -21,4 +21,7 @@ struct BandCanvas {
 // text, or a text size of 0 or less, draws nothing. Returns the part of the
 // band that holds whatever was drawn (with room for glyphs that reach past
 // their line), in the painter's coordinates; empty when nothing was.
-QRect paintPhrase(QPainter& painter, const QString& text, const TextLook& look, const BandCanvas& canvas);
+// A `mark` is drawn after the text (before it, right to left), in the room
+// left on the band; the text stays where it is without one.
+QRect paintPhrase(QPainter& painter, const QString& text, const TextLook& look, const BandCanvas& canvas,
+                  const QString& mark = {});

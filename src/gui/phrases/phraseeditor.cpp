@@ -318,7 +318,14 @@ bool PhraseEditor::saveOnClose() {
         this, error + u'\n' +
                   tr("This window stays open so that you can keep the table with Save File. Closing it again "
                      "discards the changes."));
-    return false;
+    if (!m_dialogs.unattended())
+        return false;
+    // The system asked the program to end while the message was up: nobody
+    // is there to use Save File. The table is saved once more (the disk may
+    // have room by now), or its loss is told.
+    if (const QString again = saveStore(); !again.isEmpty())
+        m_dialogs.message(this, again + u'\n' + tr("The changes made to the table are lost."));
+    return true;
 }
 
 void PhraseEditor::closeEvent(QCloseEvent* event) {

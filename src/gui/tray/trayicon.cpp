@@ -23,6 +23,7 @@ std::size_t slot(RunState state) {
     case RunState::Running:
         return 1;
     case RunState::Paused:
+    case RunState::Held:
         return 2;
     }
     return 0;
@@ -120,6 +121,7 @@ QIcon drawPicture(RunState state) {
             image = runningPicture(size);
             break;
         case RunState::Paused:
+        case RunState::Held:
             image = pausedPicture(size);
             break;
         }
@@ -198,6 +200,9 @@ void TrayIcon::showRunState(RunState state) {
     case RunState::Paused:
         m_icon->setToolTip(tr("Glimmora: paused"));
         break;
+    case RunState::Held:
+        m_icon->setToolTip(tr("Glimmora: held while the phrase table is open"));
+        break;
     }
     updateActions();
 }
@@ -212,7 +217,7 @@ void TrayIcon::updateActions() {
     m_start->setText(stopped ? tr("Start") : tr("Stop"));
     // A run that is on can always be stopped.
     m_start->setEnabled(!stopped || m_startEnabled);
-    m_pause->setText(m_state == RunState::Paused ? tr("Continue") : tr("Pause"));
+    m_pause->setText(m_state == RunState::Paused || m_state == RunState::Held ? tr("Continue") : tr("Pause"));
     m_pause->setEnabled(!stopped);
     // The setup waits for the end of the run, as the control window's button does.
     m_setup->setEnabled(stopped);
@@ -229,6 +234,6 @@ void TrayIcon::startChosen() {
 void TrayIcon::pauseChosen() {
     if (m_state == RunState::Running)
         emit pauseRequested();
-    else if (m_state == RunState::Paused)
+    else if (m_state == RunState::Paused || m_state == RunState::Held)
         emit resumeRequested();
 }
