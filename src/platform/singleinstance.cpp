@@ -364,9 +364,16 @@ void SingleInstance::listen() {
     }
 #ifndef Q_OS_WIN
     // The lock is ours: a socket left by a copy that was killed is stale.
-    // Anything else there is left alone, and the listening fails.
-    if (isOwnSocket(m_serverName))
+    // Anything else there is left alone (Qt's server would rename its socket
+    // over a file), and later starts cannot reach this one.
+    if (isOwnSocket(m_serverName)) {
         QFile::remove(m_serverName);
+    } else if (const QFileInfo there(m_serverName); there.exists() || there.isSymLink()) {
+        m_problem = tr("Later starts of Glimmora cannot reach this one: %1 is in the way of its socket.")
+                        .arg(QDir::toNativeSeparators(m_serverName));
+        scheduleListen();
+        return;
+    }
 #endif
     if (!m_server->listen(m_serverName)) {
         m_problem = tr("Later starts of Glimmora cannot reach this one (%1: %2).")

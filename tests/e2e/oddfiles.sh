@@ -11,8 +11,8 @@ start_xserver 1280x800
 start_wm
 
 # The most memory the program may take with an options file of 98 MB: far
-# below what holding that file would take, and far above what it takes with
-# none (see docs/performance.md).
+# below what reading that file took (about 500 MB), and well above what it
+# takes with none.
 MOST_KB=$((250 * 1024))
 
 # The one-instance lock, named after the preferences folder.
