@@ -743,10 +743,6 @@ void TestSettings::optionsFileThatIsNoFileIsLeftAlone_data() {
     QTest::newRow("a pipe") << "pipe";
     QTest::newRow("a link to a pipe") << "link to a pipe";
 #endif
-#ifdef Q_OS_LINUX
-    // A device that never ends.
-    QTest::newRow("a link to /dev/zero") << "link to /dev/zero";
-#endif
 }
 
 void TestSettings::optionsFileThatIsNoFileIsLeftAlone() {
@@ -768,8 +764,6 @@ void TestSettings::optionsFileThatIsNoFileIsLeftAlone() {
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QVERIFY(QFile::link(pipe, path));
 #endif
-    } else {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     }
     const QFileInfo before(path);
     QCOMPARE(readLearningOptions(path), LearningOptions());

@@ -6,14 +6,15 @@
 # must come up all the same, each time, and the program end cleanly.
 source "$(dirname "$0")/lib.sh"
 BIN=${1:?usage: oddfiles.sh path/to/glimmora}
+# CASES="pipe large" runs only those cases.
 
 start_xserver 1280x800
 start_wm
 
 # The most memory the program may take with an options file of 98 MB: far
-# below what reading that file took (about 500 MB), and well above what it
+# below what reading that file took (230 MB here), and well above what it
 # takes with none.
-MOST_KB=$((250 * 1024))
+MOST_KB=$((150 * 1024))
 
 # The one-instance lock, named after the preferences folder.
 lock_path() {
@@ -31,7 +32,7 @@ settings() {
     printf '#RandomSeqMode Random\n#RGBcolor %s\n#MyFontBold True\n#MyFontSize Normal\n' "$1"
 }
 
-for case in pipe link-to-pipe lock-pipe large; do
+for case in ${CASES:-pipe link-to-pipe lock-pipe large}; do
     rm -rf "$E2E_CONFIG"/* "$XDG_RUNTIME_DIR"/*
     printf 'Peru\tLima\n' >"$E2E_CONFIG/glimmora4.txt"
     settings 0,0,0 >"$E2E_CONFIG/glimmora3.txt"
