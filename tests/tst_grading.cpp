@@ -308,7 +308,8 @@ void TestGrading::damagedGradesFileIsToldAndKept() {
     m_app->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(read(QStringLiteral("glimmora-grades.tsv.bak")), grades);
-    QVERIFY(read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
+    QVERIFY(
+        read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
     QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv.bak"))));
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
 }

@@ -419,7 +419,8 @@ void TestLearning::linesNotInUtf8AreReadAsLatin1() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimmora-progress.tsv"));
     writeAll(path, "Per\xfa\tLima\t3\t1\t1\t0\t\n"
-                   "Espa\xc3\xb1" "a\tMadrid\t4\t1\t1\t0\t\n"
+                   "Espa\xc3\xb1"
+                   "a\tMadrid\t4\t1\t1\t0\t\n"
                    "Bogot\xe1\tColombia\t2\t1\t1\t0\t\n");
     const ProgressFile::Read read = ProgressFile::read(path);
     QCOMPARE(read.damagedLines, 0);
@@ -537,16 +538,19 @@ void TestLearning::gradingKeysFromTheFile_data() {
                                              << "Ctrl+Alt+M" << QStringList{"Shift+F5"};
     QTest::newRow("no such key") << QByteArray("[Learning]\nmissedKey=Ctrl+Nonsense\n") << "Ctrl+Alt+K"
                                  << "Ctrl+Alt+M" << QStringList{"Ctrl+Nonsense"};
-    QTest::newRow("one key for both") << QByteArray("[Learning]\nknewKey=Ctrl+F1\nmissedKey=Ctrl+F1\n")
-                                      << "Ctrl+Alt+K" << "Ctrl+Alt+M" << QStringList{"Ctrl+F1"};
+    QTest::newRow("one key for both")
+        << QByteArray("[Learning]\nknewKey=Ctrl+F1\nmissedKey=Ctrl+F1\n") << "Ctrl+Alt+K"
+        << "Ctrl+Alt+M" << QStringList{"Ctrl+F1"};
     QTest::newRow("a plain key and the other's default")
-        << QByteArray("[Learning]\nknewKey=Ctrl+Alt+M\nmissedKey=M\n") << "Ctrl+Alt+K" << "Ctrl+Alt+M"
-        << QStringList{"M", "Ctrl+Alt+M"};
-    QTest::newRow("one good, one plain") << QByteArray("[Learning]\nknewKey=Meta+F7\nmissedKey=x\n") << "Meta+F7"
-                                         << "Ctrl+Alt+M" << QStringList{"x"};
+        << QByteArray("[Learning]\nknewKey=Ctrl+Alt+M\nmissedKey=M\n") << "Ctrl+Alt+K"
+        << "Ctrl+Alt+M" << QStringList{"M", "Ctrl+Alt+M"};
+    QTest::newRow("one good, one plain")
+        << QByteArray("[Learning]\nknewKey=Meta+F7\nmissedKey=x\n") << "Meta+F7"
+        << "Ctrl+Alt+M" << QStringList{"x"};
     QTest::newRow("good keys") << QByteArray("[Learning]\nknewKey=Alt+1\nmissedKey=Ctrl+Shift+2\n") << "Alt+1"
                                << "Ctrl+Shift+2" << QStringList{};
-    QTest::newRow("no keys") << QByteArray("[Learning]\nknewKey=\nmissedKey=\n") << "" << "" << QStringList{};
+    QTest::newRow("no keys") << QByteArray("[Learning]\nknewKey=\nmissedKey=\n") << ""
+                             << "" << QStringList{};
 }
 
 void TestLearning::gradingKeysFromTheFile() {

@@ -31,8 +31,8 @@
 #ifdef Q_OS_UNIX
 #include <cstring>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -179,7 +179,8 @@ bool makeStaleSocket(const QString& path) {
         return false;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0)
         ::close(fd);
     return bound;
@@ -363,7 +364,8 @@ void TestPlatform::laterStartsNeverRunBesideALiveCopy() {
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
         } else {
 #ifdef Q_OS_UNIX
-            const QString pipe = setting == QLatin1String("pipe") ? probe.lockFilePath() : runtime + QStringLiteral("/pipe");
+            const QString pipe =
+                setting == QLatin1String("pipe") ? probe.lockFilePath() : runtime + QStringLiteral("/pipe");
             QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
             if (pipe != probe.lockFilePath())
                 QVERIFY(QFile::link(pipe, probe.lockFilePath()));

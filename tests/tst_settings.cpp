@@ -1,8 +1,8 @@
 #include "core/desktopoptions.h"
 #include "core/inifile.h"
-#include "core/speechoptions.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "core/speechoptions.h"
 #include "learning/learningoptions.h"
 
 #include <QDir>
@@ -433,11 +433,13 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
     colour("0,128,255 changed to red", "0,128,255", QColor(0, 128, 255), {red}, "255,0,0");
     colour("empty changed to black", "", QColor(0, 0, 0), {blue, QColor(0, 0, 0)}, "");
     // A text of megabytes is not written back, however it reads.
-    QTest::newRow("a colour of ten megabytes") << QByteArray("#RGBcolor 0,0,255" + QByteArray(10 << 20, ' '))
-                                               << QVariant(blue) << unchanged << QByteArray("#RGBcolor 0,0,255");
+    QTest::newRow("a colour of ten megabytes")
+        << QByteArray("#RGBcolor 0,0,255" + QByteArray(10 << 20, ' ')) << QVariant(blue) << unchanged
+        << QByteArray("#RGBcolor 0,0,255");
     QTest::newRow("a colour just short enough to be kept")
-        << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' ')) << QVariant(QColor(1, 2, 3))
-        << unchanged << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' '));
+        << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' '))
+        << QVariant(QColor(1, 2, 3)) << unchanged
+        << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' '));
 
     // Anything but True is not bold; only True keeps its spelling.
     bold("True", "True", true, unchanged, "True");

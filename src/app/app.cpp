@@ -117,22 +117,23 @@ void App::start() {
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
     if (const QString problem = IniFile::readProblem(learningOptionsPath()); !problem.isEmpty())
-        m_os.dialogs().message(nullptr, tr("The options file \"%1\" could not be read: %2 Glimmora starts with the "
-                                           "default options.")
-                                            .arg(OutsideText::visibleText(
-                                                     QDir::toNativeSeparators(learningOptionsPath()), 500),
-                                                 problem));
+        m_os.dialogs().message(
+            nullptr, tr("The options file \"%1\" could not be read: %2 Glimmora starts with the "
+                        "default options.")
+                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                              problem));
     QStringList refusedKeys;
     m_learning = readLearningOptions(learningOptionsPath(), &refusedKeys);
     if (!refusedKeys.isEmpty())
         m_os.dialogs().message(
-            nullptr, tr("The grading keys in \"%1\" were not used (%2): a grading key needs Ctrl, Alt or Meta, "
-                        "and each grade a key of its own. Glimmora grades with %3 and %4; choose other keys in "
-                        "Flash Text > Progress.")
-                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
-                              OutsideText::visibleText(refusedKeys.join(QStringLiteral(", ")), 200),
-                              m_learning.knewKey.isEmpty() ? tr("no key") : m_learning.knewKey,
-                              m_learning.missedKey.isEmpty() ? tr("no key") : m_learning.missedKey));
+            nullptr,
+            tr("The grading keys in \"%1\" were not used (%2): a grading key needs Ctrl, Alt or Meta, "
+               "and each grade a key of its own. Glimmora grades with %3 and %4; choose other keys in "
+               "Flash Text > Progress.")
+                .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                     OutsideText::visibleText(refusedKeys.join(QStringLiteral(", ")), 200),
+                     m_learning.knewKey.isEmpty() ? tr("no key") : m_learning.knewKey,
+                     m_learning.missedKey.isEmpty() ? tr("no key") : m_learning.missedKey));
     m_desktopOptions = readDesktopOptions(learningOptionsPath());
     m_speechOptions = readSpeechOptions(learningOptionsPath());
 
@@ -562,25 +563,28 @@ void App::takeProgress() {
         if (read.damagedLines > 0)
             lines = damagedLinesText(false, file, read.damagedLines, read.firstDamagedLine) + u' ';
         if (read.latin1Lines > 0)
-            lines += tr("The progress file \"%1\" is not all UTF-8 text: %2 of its lines were read as Latin-1, "
-                        "and it is saved as UTF-8.")
-                         .arg(file)
-                         .arg(read.latin1Lines) +
-                     u' ';
+            lines +=
+                tr("The progress file \"%1\" is not all UTF-8 text: %2 of its lines were read as Latin-1, "
+                   "and it is saved as UTF-8.")
+                    .arg(file)
+                    .arg(read.latin1Lines) +
+                u' ';
         m_os.dialogs().message(nullptr, lines + tr("The file as it was is kept as \"%1.bak\".").arg(file));
     }
     // The days' grades likewise: nothing of them is replaced without a word.
-    const QString grades = OutsideText::visibleText(QDir::toNativeSeparators(ProgressFile::gradesPath(path)), 500);
+    const QString grades =
+        OutsideText::visibleText(QDir::toNativeSeparators(ProgressFile::gradesPath(path)), 500);
     if (!read.grades.error.isEmpty()) {
         m_keepGradesAside = true;
-        m_os.dialogs().message(nullptr, tr("The grades file \"%1\" could not be read: %2. The grades of past days "
-                                           "are not shown; the file is kept as \"%1.bak\" before grades are saved.")
-                                            .arg(grades, read.grades.error));
+        m_os.dialogs().message(nullptr,
+                               tr("The grades file \"%1\" could not be read: %2. The grades of past days "
+                                  "are not shown; the file is kept as \"%1.bak\" before grades are saved.")
+                                   .arg(grades, read.grades.error));
     } else if (read.grades.damagedLines > 0) {
         m_keepGradesAside = true;
-        m_os.dialogs().message(nullptr, damagedLinesText(true, grades, read.grades.damagedLines,
-                                                         read.grades.firstDamagedLine) +
-                                            u' ' + tr("The file as it was is kept as \"%1.bak\".").arg(grades));
+        m_os.dialogs().message(
+            nullptr, damagedLinesText(true, grades, read.grades.damagedLines, read.grades.firstDamagedLine) +
+                         u' ' + tr("The file as it was is kept as \"%1.bak\".").arg(grades));
     }
     applyLearning();
     showProgress();
@@ -1034,15 +1038,19 @@ void App::showSpeechEngine() {
 
 QString App::damagedLinesText(bool gradesFile, const QString& file, qsizetype lines, qsizetype first) {
     if (lines == 1)
-        return (gradesFile ? tr("A line of the grades file \"%1\" could not be understood and was left out (line %2).")
-                           : tr("A line of the progress file \"%1\" could not be understood and was left out (line "
-                                "%2)."))
+        return (gradesFile
+                    ? tr("A line of the grades file \"%1\" could not be understood and was left out (line "
+                         "%2).")
+                    : tr("A line of the progress file \"%1\" could not be understood and was left out (line "
+                         "%2)."))
             .arg(file)
             .arg(first);
-    return (gradesFile ? tr("%1 lines of the grades file \"%2\" could not be understood and were left out (the first "
-                            "is line %3).")
-                       : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
-                            "first is line %3)."))
+    return (gradesFile
+                ? tr("%1 lines of the grades file \"%2\" could not be understood and were left out (the "
+                     "first "
+                     "is line %3).")
+                : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
+                     "first is line %3)."))
         .arg(lines)
         .arg(file)
         .arg(first);

@@ -358,8 +358,9 @@ void SingleInstance::listen() {
     }
     m_server->close();
     if (m_serverName.isEmpty()) {
-        m_problem = tr("Later starts of Glimmora cannot reach this one: there is no folder of yours alone with a "
-                       "path short enough for its socket.");
+        m_problem =
+            tr("Later starts of Glimmora cannot reach this one: there is no folder of yours alone with a "
+               "path short enough for its socket.");
         return;
     }
 #ifndef Q_OS_WIN
