@@ -52,11 +52,16 @@ private slots:
     void progressIsSavedAtEveryQuit();
     void damagedProgressFileIsToldOnceAndKept();
     void unwritableProgressIsToldAndKeptInMemory();
+    void damagedGradesFileIsToldAndKept_data();
+    void damagedGradesFileIsToldAndKept();
+    void progressFileNotInUtf8IsToldAndKept();
     void everyPhraseRestingIsSaidInTheControlWindow();
     void resetSendsEveryPhraseBackToBoxOne();
     void keysAreTakenOnlyWhileARunShowsPhrases_data();
     void keysAreTakenOnlyWhileARunShowsPhrases();
     void aKeyHeldElsewhereIsToldOnce();
+    void plainKeysFromTheOptionsFileAreRefused();
+    void anOptionsFileTooLargeIsTold();
     void progressWindowShowsAndSetsTheLearning();
 
 private:
@@ -296,7 +301,9 @@ void TestGrading::unwritableProgressIsToldAndKeptInMemory() {
     m_app->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QVERIFY2(m_os->fakeDialogs.messages.last().contains(QLatin1String("could not be saved")),
+    // It names the file that could not be written.
+    QVERIFY2(m_os->fakeDialogs.messages.last().contains(QLatin1String("could not be saved")) &&
+                 m_os->fakeDialogs.messages.last().contains(QLatin1String("glimmora-grades.tsv")),
              qPrintable(m_os->fakeDialogs.messages.last()));
     QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 2);
     // Said once while the user goes on grading; said again at quit.
@@ -306,6 +313,59 @@ void TestGrading::unwritableProgressIsToldAndKeptInMemory() {
     QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 3);
     m_app.reset();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
+}
+
+void TestGrading::damagedGradesFileIsToldAndKept_data() {
+    QTest::addColumn<QByteArray>("grades");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a day before the one above it")
+        << QByteArray("# day\tknown\tmissed\n2026-12-05\t1\t2\n2026-12-03\t3\t4\n") << "line 3";
+    QTest::newRow("random bytes") << QByteArray("\x8f\x01\xff\n\x13\x37\t\x00\n\xfe\xfe\xfe\n", 13)
+                                  << "3 lines";
+}
+
+void TestGrading::damagedGradesFileIsToldAndKept() {
+    // The days' grades are saved with the progress: what could not be read
+    // of them is told, and the file kept as it was.
+    QFETCH(QByteArray, grades);
+    QFETCH(QString, told);
+    write(QStringLiteral("glimmora-grades.tsv"), grades);
+    startUp();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    const QString& message = m_os->fakeDialogs.messages.first();
+    QVERIFY2(message.contains(QLatin1String("glimmora-grades.tsv")) && message.contains(told) &&
+                 message.contains(QLatin1String("glimmora-grades.tsv.bak")),
+             qPrintable(message));
+    startRun();
+    clock().advance(100);
+    m_app->grade(Grade::Knew);
+    clock().advance(1500);
+    QCOMPARE(read(QStringLiteral("glimmora-grades.tsv.bak")), grades);
+    QVERIFY(
+        read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
+    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv.bak"))));
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+}
+
+void TestGrading::progressFileNotInUtf8IsToldAndKept() {
+    // Edited in Latin-1: its pairs still match the table's, and the bytes as
+    // they were are kept when the file is saved in UTF-8.
+    write(QStringLiteral("glimmora4.txt"), "Per\xc3\xba\tLima\n");
+    const QByteArray latin1 = "Per\xfa\tLima\t3\t5\t2\t0\t2026-12-01\n";
+    write(QStringLiteral("glimmora-progress.tsv"), latin1);
+    startUp();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("Latin-1")) &&
+                 m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora-progress.tsv.bak")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    QCOMPARE(m_app->progress().box(u"Perú", u"Lima"), 3);
+    startRun();
+    clock().advance(100);
+    m_app->grade(Grade::Knew);
+    clock().advance(1500);
+    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), latin1);
+    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).contains("\nPer\xc3\xba\tLima\t4\t6\t3\t0\t"));
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
 }
 
 void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
@@ -400,6 +460,36 @@ void TestGrading::aKeyHeldElsewhereIsToldOnce() {
     control()->runButton()->click();
     startRun();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+}
+
+void TestGrading::plainKeysFromTheOptionsFileAreRefused() {
+    // Typing E or Space in another program must never grade a phrase.
+    write(QStringLiteral("glimmora.ini"), "[Learning]\nknewKey=E\nmissedKey=Space\n");
+    platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
+    startUp();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    const QString& told = m_os->fakeDialogs.messages.first();
+    QVERIFY2(told.contains(QLatin1String("glimmora.ini")) && told.contains(QLatin1String("E, Space")) &&
+                 told.contains(QLatin1String("Ctrl+Alt+K")),
+             qPrintable(told));
+    startRun();
+    QCOMPARE(shortcuts.taken, (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K),
+                                                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)}));
+    // Said once, not at each run.
+    control()->runButton()->click();
+    startRun();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+}
+
+void TestGrading::anOptionsFileTooLargeIsTold() {
+    // Not read at all: the options are the defaults, and the user knows why.
+    write(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n" + QByteArray(2 << 20, '\n'));
+    startUp();
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora.ini")) &&
+                 m_os->fakeDialogs.messages.first().contains(QLatin1String("larger than 1 MB")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    QVERIFY(m_app->learningOptions().grading);
 }
 
 void TestGrading::progressWindowShowsAndSetsTheLearning() {

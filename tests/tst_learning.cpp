@@ -16,6 +16,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(SimulatedLearner::Scheduling)
+Q_DECLARE_METATYPE(DayGrades)
 
 namespace {
 
@@ -75,12 +76,19 @@ private slots:
     void progressFileRoundTrip();
     void damagedLinesAreLeftOut_data();
     void damagedLinesAreLeftOut();
+    void countsAreReadAsTheyAreWritten_data();
+    void countsAreReadAsTheyAreWritten();
+    void damagedGradesLinesAreCounted_data();
+    void damagedGradesLinesAreCounted();
+    void linesNotInUtf8AreReadAsLatin1();
     void missingAndUnreadableFiles();
     void keepAsideCopiesTheOldFile();
     void aMillionPairs();
 
     void learningOptions_data();
     void learningOptions();
+    void gradingKeysFromTheFile_data();
+    void gradingKeysFromTheFile();
 };
 
 void TestLearning::gradesMoveTheBoxes_data() {
@@ -304,7 +312,8 @@ void TestLearning::damagedLinesAreLeftOut_data() {
     QTest::newRow("box 6") << QByteArray("a\tb\t6\t1\t1\t0\t2026-12-01") << false;
     QTest::newRow("negative count") << QByteArray("a\tb\t2\t-1\t1\t0\t2026-12-01") << false;
     QTest::newRow("count in words") << QByteArray("a\tb\t2\tone\t1\t0\t2026-12-01") << false;
-    QTest::newRow("count past 64 bits") << QByteArray("a\tb\t2\t99999999999999999999\t1\t0\t") << false;
+    // Read as the most a count holds (see countsAreReadAsTheyAreWritten).
+    QTest::newRow("count past 64 bits") << QByteArray("a\tb\t2\t99999999999999999999\t1\t0\t") << true;
     QTest::newRow("no such day") << QByteArray("a\tb\t2\t1\t1\t0\t2026-02-30") << false;
     QTest::newRow("day in another form") << QByteArray("a\tb\t2\t1\t1\t0\t01.12.2026") << false;
     QTest::newRow("binary") << QByteArray("\x01\xff\xfe\t\x00\x02", 6) << false;
@@ -329,6 +338,101 @@ void TestLearning::damagedLinesAreLeftOut() {
     QCOMPARE(read.book.box(u"last", u"x"), 4);
     if (understood)
         QCOMPARE(read.book.box(u"a", u"b"), 2);
+}
+
+void TestLearning::countsAreReadAsTheyAreWritten_data() {
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<qint64>("read");
+    QTest::newRow("one short of the most") << QByteArray("999999999999999998") << qint64(999999999999999998);
+    QTest::newRow("the most") << QByteArray("999999999999999999") << ProgressFile::kMostCount;
+    QTest::newRow("19 digits") << QByteArray("1000000000000000000") << ProgressFile::kMostCount;
+    QTest::newRow("past 64 bits") << QByteArray("99999999999999999999999") << ProgressFile::kMostCount;
+    QTest::newRow("leading zeros") << QByteArray("000000000000000000000042") << qint64(42);
+}
+
+void TestLearning::countsAreReadAsTheyAreWritten() {
+    // A count that grows past what the reader takes would cost the pair its
+    // history at the next start.
+    QFETCH(QByteArray, count);
+    QFETCH(qint64, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora-progress.tsv"));
+    writeAll(path, "p\tq\t2\t" + count + '\t' + count + '\t' + count + "\t2026-12-01\n");
+    writeAll(ProgressFile::gradesPath(path), "2026-12-01\t" + count + '\t' + count + '\n');
+    ProgressFile::Read first = ProgressFile::read(path);
+    QCOMPARE(first.damagedLines, 0);
+    QCOMPARE(first.book.progress(u"p", u"q"), (PhraseProgress{2, read, read, read, day(1)}));
+    QCOMPARE(first.book.days(), (QList<DayGrades>{{day(1), read, read}}));
+    const Phrase pair{QStringLiteral("p"), QStringLiteral("q")};
+    first.book.noteShown(pair, day(1));
+    first.book.grade(pair, Grade::Knew, day(1));
+    first.book.grade(pair, Grade::Missed, day(1));
+    const qint64 after = std::min(read + 1, ProgressFile::kMostCount);
+    QCOMPARE(first.book.progress(u"p", u"q"), (PhraseProgress{1, after, after, after, day(1)}));
+    QCOMPARE(ProgressFile::write(path, first.book), QString());
+    const ProgressFile::Read again = ProgressFile::read(path);
+    QCOMPARE(again.damagedLines, 0);
+    QCOMPARE(again.book.progress(u"p", u"q"), first.book.progress(u"p", u"q"));
+    QCOMPARE(again.book.days(), first.book.days());
+}
+
+void TestLearning::damagedGradesLinesAreCounted_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<DayGrades>>("days");
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<int>("first");
+    const QByteArray heading = "# day\tknown\tmissed\n";
+    QTest::newRow("in order") << heading + "2026-12-01\t1\t2\n2026-12-03\t3\t4\n"
+                              << QList<DayGrades>{{day(1), 1, 2}, {day(3), 3, 4}} << 0 << 0;
+    QTest::newRow("a day twice") << heading + "2026-12-01\t1\t2\n2026-12-01\t3\t4\n"
+                                 << QList<DayGrades>{{day(1), 1, 2}} << 1 << 3;
+    QTest::newRow("a day earlier than the one before")
+        << heading + "2026-12-05\t1\t2\n2026-12-03\t3\t4\n2026-12-07\t5\t6\n"
+        << QList<DayGrades>{{day(5), 1, 2}, {day(7), 5, 6}} << 1 << 3;
+    QTest::newRow("a column short") << heading + "2026-12-01\t1\n2026-12-02\t1\t1\n"
+                                    << QList<DayGrades>{{day(2), 1, 1}} << 1 << 2;
+    QTest::newRow("random bytes") << QByteArray("\x8f\x01\xff\n\x13\x37\t\x00\n\xfe\xfe\xfe\n", 13)
+                                  << QList<DayGrades>{} << 3 << 1;
+}
+
+void TestLearning::damagedGradesLinesAreCounted() {
+    // Every line left out is counted, so that the file is kept before a save
+    // replaces it.
+    QFETCH(QByteArray, file);
+    QFETCH(QList<DayGrades>, days);
+    QFETCH(int, damaged);
+    QFETCH(int, first);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora-progress.tsv"));
+    writeAll(ProgressFile::gradesPath(path), file);
+    const ProgressFile::Read read = ProgressFile::read(path);
+    QCOMPARE(read.grades.error, QString());
+    QCOMPARE(read.book.days(), days);
+    QCOMPARE(read.grades.damagedLines, damaged);
+    QCOMPARE(read.grades.firstDamagedLine, first);
+    QCOMPARE(read.damagedLines, 0);
+}
+
+void TestLearning::linesNotInUtf8AreReadAsLatin1() {
+    // A file edited in an 8-bit encoding: its pairs keep their letters and
+    // match the table, which is UTF-8; its UTF-8 lines stay as they are.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora-progress.tsv"));
+    writeAll(path, "Per\xfa\tLima\t3\t1\t1\t0\t\n"
+                   "Espa\xc3\xb1"
+                   "a\tMadrid\t4\t1\t1\t0\t\n"
+                   "Bogot\xe1\tColombia\t2\t1\t1\t0\t\n");
+    const ProgressFile::Read read = ProgressFile::read(path);
+    QCOMPARE(read.damagedLines, 0);
+    QCOMPARE(read.latin1Lines, 2);
+    QCOMPARE(read.book.box(u"Perú", u"Lima"), 3);
+    QCOMPARE(read.book.box(u"España", u"Madrid"), 4);
+    QCOMPARE(read.book.box(u"Bogotá", u"Colombia"), 2);
+    // A file all in UTF-8 says nothing of it.
+    QCOMPARE(ProgressFile::write(path, read.book), QString());
+    const ProgressFile::Read again = ProgressFile::read(path);
+    QCOMPARE(again.latin1Lines, 0);
+    QCOMPARE(again.book.box(u"Perú", u"Lima"), 3);
 }
 
 void TestLearning::missingAndUnreadableFiles() {
@@ -421,6 +525,49 @@ void TestLearning::learningOptions() {
     // Written and read back, the same.
     QCOMPARE(writeLearningOptions(path, read), QString());
     QCOMPARE(readLearningOptions(path), read);
+}
+
+void TestLearning::gradingKeysFromTheFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("knewKey");
+    QTest::addColumn<QString>("missedKey");
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("plain keys") << QByteArray("[Learning]\nknewKey=E\nmissedKey=Space\n") << "Ctrl+Alt+K"
+                                << "Ctrl+Alt+M" << QStringList{"E", "Space"};
+    QTest::newRow("Shift is no command key") << QByteArray("[Learning]\nknewKey=Shift+F5\n") << "Ctrl+Alt+K"
+                                             << "Ctrl+Alt+M" << QStringList{"Shift+F5"};
+    QTest::newRow("no such key") << QByteArray("[Learning]\nmissedKey=Ctrl+Nonsense\n") << "Ctrl+Alt+K"
+                                 << "Ctrl+Alt+M" << QStringList{"Ctrl+Nonsense"};
+    QTest::newRow("one key for both")
+        << QByteArray("[Learning]\nknewKey=Ctrl+F1\nmissedKey=Ctrl+F1\n") << "Ctrl+Alt+K"
+        << "Ctrl+Alt+M" << QStringList{"Ctrl+F1"};
+    QTest::newRow("a plain key and the other's default")
+        << QByteArray("[Learning]\nknewKey=Ctrl+Alt+M\nmissedKey=M\n") << "Ctrl+Alt+K"
+        << "Ctrl+Alt+M" << QStringList{"M", "Ctrl+Alt+M"};
+    QTest::newRow("one good, one plain")
+        << QByteArray("[Learning]\nknewKey=Meta+F7\nmissedKey=x\n") << "Meta+F7"
+        << "Ctrl+Alt+M" << QStringList{"x"};
+    QTest::newRow("good keys") << QByteArray("[Learning]\nknewKey=Alt+1\nmissedKey=Ctrl+Shift+2\n") << "Alt+1"
+                               << "Ctrl+Shift+2" << QStringList{};
+    QTest::newRow("no keys") << QByteArray("[Learning]\nknewKey=\nmissedKey=\n") << ""
+                             << "" << QStringList{};
+}
+
+void TestLearning::gradingKeysFromTheFile() {
+    // The keys are taken from every program during a run: a file cannot give
+    // one that the progress window would refuse.
+    QFETCH(QByteArray, file);
+    QFETCH(QString, knewKey);
+    QFETCH(QString, missedKey);
+    QFETCH(QStringList, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    writeAll(path, file);
+    QStringList told;
+    const LearningOptions read = readLearningOptions(path, &told);
+    QCOMPARE(read.knewKey, knewKey);
+    QCOMPARE(read.missedKey, missedKey);
+    QCOMPARE(told, refused);
 }
 
 void TestLearning::simulatedLearnerKnowsByExposure() {

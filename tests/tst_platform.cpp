@@ -32,6 +32,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -45,6 +46,8 @@ private slots:
     void aSecondStartForTheSameFilesGivesWay();
     void aStartTakesOverWhatNobodyHolds_data();
     void aStartTakesOverWhatNobodyHolds();
+    void laterStartsNeverRunBesideALiveCopy_data();
+    void laterStartsNeverRunBesideALiveCopy();
     void aCopyThatIsQuittingIsWaitedFor_data();
     void aCopyThatIsQuittingIsWaitedFor();
     void withoutARuntimeFolderTheLockIsInAPrivateFolder_data();
@@ -166,6 +169,24 @@ bool runAsRoot() {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// A socket file that nobody listens on, as a copy that was killed leaves it.
+bool makeStaleSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+#endif
+
 QFile::Permissions othersBits() {
     return QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
            QFile::ExeOther;
@@ -256,9 +277,13 @@ void TestPlatform::aStartTakesOverWhatNobodyHolds() {
         QVERIFY(QFile::link(base.filePath(QStringLiteral("nothing")), lock));
     } else if (leftover == QLatin1String("dead process")) {
         QVERIFY(write(lock, "2147483000\nglimmora\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
-        QVERIFY(write(socket, {}));
+#ifdef Q_OS_UNIX
+        QVERIFY(makeStaleSocket(socket));
+#endif
     } else if (leftover == QLatin1String("socket")) {
-        QVERIFY(write(socket, {}));
+#ifdef Q_OS_UNIX
+        QVERIFY(makeStaleSocket(socket));
+#endif
     } else if (leftover == QLatin1String("read-only") && !runAsRoot()) {
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::ExeOwner));
     } else {
@@ -289,6 +314,81 @@ void TestPlatform::aStartTakesOverWhatNobodyHolds() {
     // ...and later starts reach it.
     QCOMPARE(askHere(socket, "activate"), QByteArray("ok"));
     QCOMPARE(asked.count(), 1);
+}
+
+void TestPlatform::laterStartsNeverRunBesideALiveCopy_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QByteArray>("later"); // what a later start does
+    // No runtime folder, and a home folder so deep that a socket beside the
+    // lock in its cache folder would pass the length of a socket's address.
+    QTest::newRow("a deep home folder") << "deep home" << QByteArray("other");
+    // Later starts cannot reach the first: they give way all the same.
+    QTest::newRow("a folder where the socket goes") << "folder" << QByteArray("busy other");
+    QTest::newRow("a file where the socket goes") << "file" << QByteArray("busy other");
+    // Read as a lock, a pipe would keep the start waiting for a writer.
+    QTest::newRow("a pipe where the lock goes") << "pipe" << QByteArray("other");
+    QTest::newRow("a link to a pipe where the lock goes") << "link to a pipe" << QByteArray("other");
+}
+
+void TestPlatform::laterStartsNeverRunBesideALiveCopy() {
+    // The lock alone decides who runs: each start is a process of its own
+    // (instance_holder), and none of them waits long.
+    QFETCH(QString, setting);
+    QFETCH(QByteArray, later);
+#ifndef Q_OS_UNIX
+    QSKIP("socket addresses and their length are those of Unix");
+#endif
+    QTemporaryDir base;
+    QTemporaryDir temporary;
+    Environment environment;
+    environment.set("TMPDIR", temporary.path());
+    environment.unset("XDG_CACHE_HOME");
+    const QString key = base.filePath(QStringLiteral("prefs"));
+    QString obstacle;
+    if (setting == QLatin1String("deep home")) {
+        const QString home = base.filePath(QString(80, u'h'));
+        QVERIFY(QDir().mkpath(home));
+        environment.set("HOME", home);
+        environment.unset("XDG_RUNTIME_DIR");
+    } else {
+        const QString runtime = base.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        environment.set("XDG_RUNTIME_DIR", runtime);
+        const platform::SingleInstance probe(key);
+        if (setting == QLatin1String("folder")) {
+            obstacle = probe.serverName();
+            QVERIFY(QDir().mkdir(obstacle));
+        } else if (setting == QLatin1String("file")) {
+            obstacle = probe.serverName();
+            QFile file(obstacle);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+        } else {
+#ifdef Q_OS_UNIX
+            const QString pipe =
+                setting == QLatin1String("pipe") ? probe.lockFilePath() : runtime + QStringLiteral("/pipe");
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (pipe != probe.lockFilePath())
+                QVERIFY(QFile::link(pipe, probe.lockFilePath()));
+#endif
+        }
+    }
+    Holder first(key);
+    QCOMPARE(first.nextLine(), QByteArray("ours"));
+    for (int start = 0; start < 2; ++start) {
+        Holder second(key);
+        QCOMPARE(second.nextLine(), later);
+        QVERIFY(second.process().waitForFinished(10000));
+        if (later == QByteArray("other"))
+            QCOMPARE(first.nextLine(), QByteArray("activated"));
+    }
+    if (!obstacle.isEmpty()) {
+        // What was put there is nobody's socket: it stays.
+        QCOMPARE(QFileInfo(obstacle).isDir(), setting == QLatin1String("folder"));
+        QVERIFY(QFileInfo::exists(obstacle));
+    } else {
+        const QString socket = platform::SingleInstance(key).serverName();
+        QVERIFY2(QFile::encodeName(socket).size() < 104, qPrintable(socket));
+    }
 }
 
 void TestPlatform::aCopyThatIsQuittingIsWaitedFor_data() {

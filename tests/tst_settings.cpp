@@ -1,7 +1,8 @@
 #include "core/desktopoptions.h"
-#include "core/speechoptions.h"
+#include "core/inifile.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "core/speechoptions.h"
 #include "learning/learningoptions.h"
 
 #include <QDir>
@@ -156,6 +157,8 @@ private slots:
     void desktopOptionsWritten();
     void desktopOptionsLeaveOtherGroupsAlone();
     void desktopOptionsNotWritten();
+    void optionsFileThatIsNoFileIsLeftAlone_data();
+    void optionsFileThatIsNoFileIsLeftAlone();
     void speechOptionsRead_data();
     void speechOptionsRead();
     void speechOptionsWritten_data();
@@ -429,6 +432,14 @@ void TestSettings::keywordsReadAndWrittenBack_data() {
     colour("300,0,0 changed and back", "300,0,0", red, {blue, red}, "300,0,0");
     colour("0,128,255 changed to red", "0,128,255", QColor(0, 128, 255), {red}, "255,0,0");
     colour("empty changed to black", "", QColor(0, 0, 0), {blue, QColor(0, 0, 0)}, "");
+    // A text of megabytes is not written back, however it reads.
+    QTest::newRow("a colour of ten megabytes")
+        << QByteArray("#RGBcolor 0,0,255" + QByteArray(10 << 20, ' ')) << QVariant(blue) << unchanged
+        << QByteArray("#RGBcolor 0,0,255");
+    QTest::newRow("a colour just short enough to be kept")
+        << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' '))
+        << QVariant(QColor(1, 2, 3)) << unchanged
+        << QByteArray("#RGBcolor 1,2,3" + QByteArray(Settings::kMaxKeptSpelling - 5, ' '));
 
     // Anything but True is not bold; only True keeps its spelling.
     bold("True", "True", true, unchanged, "True");
@@ -722,6 +733,54 @@ void TestSettings::desktopOptionsNotWritten() {
     QVERIFY(QDir().mkpath(path));
     QVERIFY(!writeDesktopOptions(path, DesktopOptions{false, false}).isEmpty());
     QCOMPARE(readDesktopOptions(path), DesktopOptions());
+}
+
+void TestSettings::optionsFileThatIsNoFileIsLeftAlone_data() {
+    // What stands where glimmora.ini goes.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("larger than an options file can be") << "large";
+    QTest::newRow("a folder") << "folder";
+#ifdef Q_OS_UNIX
+    // Opened, a pipe would wait for a writer for ever.
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to a pipe") << "link to a pipe";
+#endif
+}
+
+void TestSettings::optionsFileThatIsNoFileIsLeftAlone() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    // Options that are not the defaults, in a file one byte too large.
+    const QByteArray large = "[Learning]\ngrading=false\n[Desktop]\ntrayIcon=false\n[Speech]\nspeak=both\n" +
+                             QByteArray(IniFile::kMaxBytes, '\n');
+    if (kind == QLatin1String("large")) {
+        writeBytes(path, large.left(IniFile::kMaxBytes + 1));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+#ifdef Q_OS_UNIX
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to a pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, path));
+#endif
+    }
+    const QFileInfo before(path);
+    QCOMPARE(readLearningOptions(path), LearningOptions());
+    QCOMPARE(readDesktopOptions(path), DesktopOptions());
+    QCOMPARE(readSpeechOptions(path), SpeechOptions());
+    // Not written, and the reason says why; what is there stays.
+    QVERIFY(!writeLearningOptions(path, LearningOptions()).isEmpty());
+    QVERIFY(!writeDesktopOptions(path, DesktopOptions()).isEmpty());
+    QVERIFY(!writeSpeechOptions(path, SpeechOptions()).isEmpty());
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+    if (kind == QLatin1String("large"))
+        QCOMPARE(fileBytes(path), large.left(IniFile::kMaxBytes + 1));
 }
 
 namespace {

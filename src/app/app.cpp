@@ -17,6 +17,7 @@
 #include "gui/shell/helpprinter.h"
 #include "gui/shell/menubars.h"
 #include "gui/tray/trayicon.h"
+#include "core/inifile.h"
 #include "core/outsidetext.h"
 #include "core/overlaylayout.h"
 #include "platform/services.h"
@@ -115,7 +116,24 @@ void App::start() {
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
-    m_learning = readLearningOptions(learningOptionsPath());
+    if (const QString problem = IniFile::readProblem(learningOptionsPath()); !problem.isEmpty())
+        m_os.dialogs().message(
+            nullptr, tr("The options file \"%1\" could not be read: %2 Glimmora starts with the "
+                        "default options.")
+                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                              problem));
+    QStringList refusedKeys;
+    m_learning = readLearningOptions(learningOptionsPath(), &refusedKeys);
+    if (!refusedKeys.isEmpty())
+        m_os.dialogs().message(
+            nullptr,
+            tr("The grading keys in \"%1\" were not used (%2): a grading key needs Ctrl, Alt or Meta, "
+               "and each grade a key of its own. Glimmora grades with %3 and %4; choose other keys in "
+               "Flash Text > Progress.")
+                .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                     OutsideText::visibleText(refusedKeys.join(QStringLiteral(", ")), 200),
+                     m_learning.knewKey.isEmpty() ? tr("no key") : m_learning.knewKey,
+                     m_learning.missedKey.isEmpty() ? tr("no key") : m_learning.missedKey));
     m_desktopOptions = readDesktopOptions(learningOptionsPath());
     m_speechOptions = readSpeechOptions(learningOptionsPath());
 
@@ -543,21 +561,35 @@ void App::takeProgress() {
             nullptr, tr("The progress file \"%1\" could not be read: %2. Every phrase starts in box 1; the "
                         "file is kept as \"%1.bak\" before grades are saved.")
                          .arg(OutsideText::visibleText(shown, 500), read.error));
-    } else if (read.damagedLines > 0) {
+    } else if (read.damagedLines > 0 || read.latin1Lines > 0) {
         m_keepProgressAside = true;
         const QString file = OutsideText::visibleText(shown, 500);
-        const QString lines =
-            read.damagedLines == 1
-                ? tr("A line of the progress file \"%1\" could not be understood and was left out (line %2).")
-                      .arg(file)
-                      .arg(read.firstDamagedLine)
-                : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
-                     "first is line %3).")
-                      .arg(read.damagedLines)
-                      .arg(file)
-                      .arg(read.firstDamagedLine);
+        QString lines;
+        if (read.damagedLines > 0)
+            lines = damagedLinesText(false, file, read.damagedLines, read.firstDamagedLine) + u' ';
+        if (read.latin1Lines > 0)
+            lines +=
+                tr("The progress file \"%1\" is not all UTF-8 text: %2 of its lines were read as Latin-1, "
+                   "and it is saved as UTF-8.")
+                    .arg(file)
+                    .arg(read.latin1Lines) +
+                u' ';
+        m_os.dialogs().message(nullptr, lines + tr("The file as it was is kept as \"%1.bak\".").arg(file));
+    }
+    // The days' grades likewise: nothing of them is replaced without a word.
+    const QString grades =
+        OutsideText::visibleText(QDir::toNativeSeparators(ProgressFile::gradesPath(path)), 500);
+    if (!read.grades.error.isEmpty()) {
+        m_keepGradesAside = true;
         m_os.dialogs().message(nullptr,
-                               lines + QLatin1Char(' ') + tr("The file as it was is kept as \"%1.bak\".").arg(file));
+                               tr("The grades file \"%1\" could not be read: %2. The grades of past days "
+                                  "are not shown; the file is kept as \"%1.bak\" before grades are saved.")
+                                   .arg(grades, read.grades.error));
+    } else if (read.grades.damagedLines > 0) {
+        m_keepGradesAside = true;
+        m_os.dialogs().message(
+            nullptr, damagedLinesText(true, grades, read.grades.damagedLines, read.grades.firstDamagedLine) +
+                         u' ' + tr("The file as it was is kept as \"%1.bak\".").arg(grades));
     }
     applyLearning();
     showProgress();
@@ -620,19 +652,26 @@ bool App::saveProgress() {
         return true;
     const QString path = progressFilePath();
     QString error;
+    QString failedPath = path;
     if (m_keepProgressAside) {
         error = ProgressFile::keepAside(path);
         if (error.isEmpty())
             m_keepProgressAside = false;
     }
+    if (error.isEmpty() && m_keepGradesAside) {
+        failedPath = ProgressFile::gradesPath(path);
+        error = ProgressFile::keepAside(failedPath);
+        if (error.isEmpty())
+            m_keepGradesAside = false;
+    }
     if (error.isEmpty())
-        error = ProgressFile::write(path, m_book);
+        error = ProgressFile::write(path, m_book, &failedPath);
     if (!error.isEmpty()) {
         // Said once, not at every grade: the user is working in another
         // program. It is tried again at the next grade, and said again at quit.
         if (std::exchange(m_progressSaveFailed, true) && !m_quitting)
             return false;
-        tellNotSaved(nullptr, tr("The progress could not be saved to \"%1\": %2"), path, error);
+        tellNotSaved(nullptr, tr("The progress could not be saved to \"%1\": %2"), failedPath, error);
         return false;
     }
     m_progressChanged = false;
@@ -1003,6 +1042,26 @@ void App::showSpeechEngine() {
                                    false);
         break;
     }
+}
+
+QString App::damagedLinesText(bool gradesFile, const QString& file, qsizetype lines, qsizetype first) {
+    if (lines == 1)
+        return (gradesFile
+                    ? tr("A line of the grades file \"%1\" could not be understood and was left out (line "
+                         "%2).")
+                    : tr("A line of the progress file \"%1\" could not be understood and was left out (line "
+                         "%2)."))
+            .arg(file)
+            .arg(first);
+    return (gradesFile
+                ? tr("%1 lines of the grades file \"%2\" could not be understood and were left out (the "
+                     "first "
+                     "is line %3).")
+                : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
+                     "first is line %3)."))
+        .arg(lines)
+        .arg(file)
+        .arg(first);
 }
 
 void App::tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error) {

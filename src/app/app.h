@@ -184,6 +184,8 @@ private:
     // Tells the user that a file could not be written: `message` says which,
     // with %1 for its path and %2 for why.
     void tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error);
+    // "A line of the progress file ... could not be understood", or of the grades file.
+    static QString damagedLinesText(bool gradesFile, const QString& file, qsizetype lines, qsizetype first);
     // Writes the settings file; once, however the program quits.
     void writeSettings();
     // What is written at quit, however the program quits: the settings and the progress.
@@ -248,6 +250,7 @@ private:
     bool m_progressFound = false;     // there was a progress file at start
     bool m_progressChanged = false;   // since the last save
     bool m_keepProgressAside = false; // the file read was damaged: kept before it is replaced
+    bool m_keepGradesAside = false;   // the same of the grades file
     bool m_progressSaveFailed = false;  // and was told
     platform::Timer* m_progressSaveTimer = nullptr;
     platform::Timer* m_markTimer = nullptr;

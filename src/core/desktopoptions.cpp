@@ -9,14 +9,18 @@ const QString kTrayIcon = QStringLiteral("Desktop/trayIcon");
 } // namespace
 
 DesktopOptions readDesktopOptions(const QString& path) {
-    const QSettings file(path, QSettings::IniFormat);
     DesktopOptions options;
+    if (!IniFile::readProblem(path).isEmpty())
+        return options;
+    const QSettings file(path, QSettings::IniFormat);
     options.quietInFullScreen = IniFile::readBool(file, kQuietInFullScreen, options.quietInFullScreen);
     options.trayIcon = IniFile::readBool(file, kTrayIcon, options.trayIcon);
     return options;
 }
 
 QString writeDesktopOptions(const QString& path, const DesktopOptions& options) {
+    if (QString problem = IniFile::writeProblem(path); !problem.isEmpty())
+        return problem;
     QSettings file(path, QSettings::IniFormat);
     file.setValue(kQuietInFullScreen, options.quietInFullScreen);
     file.setValue(kTrayIcon, options.trayIcon);

@@ -1,9 +1,26 @@
 #include "core/inifile.h"
 
+#include "core/savefile.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace IniFile {
+
+QString readProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {}; // nothing, or a link to nothing: read as no options
+    return readableProblem(path, kMaxBytes);
+}
+
+QString writeProblem(const QString& path) {
+    if (const QString reason = writeTarget(path); !reason.isEmpty())
+        return reason;
+    // QSettings reads the file before it writes it, keeping the other groups.
+    return readProblem(path);
+}
 
 bool readBool(const QSettings& file, const QString& key, bool fallback) {
     const QString text = file.value(key).toString().trimmed().toLower();

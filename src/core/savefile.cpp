@@ -81,12 +81,12 @@ QString fileTooLargeReason(qint64 maxBytes) {
     return QCoreApplication::translate("savefile", "The file is larger than %1 bytes.").arg(maxBytes);
 }
 
-QString openForReading(QFile& file, qint64 maxBytes) {
-    // The type is checked before the open, since opening a pipe for reading
+QString readableProblem(const QString& path, qint64 maxBytes) {
+    // The type is checked before any open, since opening a pipe for reading
     // blocks until something writes to it. QFileInfo follows links, so a link
     // is judged by its target. A missing file is left to the open, which
     // gives the system's reason.
-    const QFileInfo info(file.fileName());
+    const QFileInfo info(path);
     if (info.isSymLink() && !info.exists())
         return QCoreApplication::translate("savefile", "It is a link to \"%1\", which does not exist.")
             .arg(QDir::toNativeSeparators(info.symLinkTarget()));
@@ -94,6 +94,14 @@ QString openForReading(QFile& file, qint64 maxBytes) {
         return QCoreApplication::translate("savefile", "It is a folder, not a file.");
     if (info.exists() && !info.isFile())
         return notAFileReason();
+    if (info.exists() && info.size() > maxBytes)
+        return fileTooLargeReason(maxBytes);
+    return QString();
+}
+
+QString openForReading(QFile& file, qint64 maxBytes) {
+    if (const QString reason = readableProblem(file.fileName(), maxBytes); !reason.isEmpty())
+        return reason;
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     // What was opened may differ from what was checked, if the file was

@@ -31,6 +31,12 @@ QString writeTarget(const QString& path, QString* target = nullptr);
 // without end cannot use up the memory.
 inline constexpr qint64 kMaxReadBytes = qint64(256) * 1024 * 1024;
 
+// Why the file at `path` may not be opened for reading, judged without
+// opening it: a folder, a pipe, a device or a socket (a link is judged by its
+// target), a link to nothing, or a file larger than maxBytes. Empty when it
+// may, or when nothing is there (the open then says why).
+QString readableProblem(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
 // Opens a file for reading. Only a regular file, or a link to one, is opened:
 // a folder, a pipe, a device or a socket is refused before any open (opening
 // a pipe would wait for a writer), and so is a file larger than maxBytes.

@@ -130,11 +130,11 @@ QColor colorOf(const QString& text) {
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-// The text as read when there is one and it still holds (`holds` says so),
-// else `spelled`.
+// The text as read when there is one, no longer than kMaxKeptSpelling, and
+// it still holds (`holds` says so), else `spelled`.
 template <typename Holds>
 QString asReadOr(const std::optional<QString>& asRead, Holds holds, const QString& spelled) {
-    return asRead && holds(*asRead) ? *asRead : spelled;
+    return asRead && asRead->size() <= Settings::kMaxKeptSpelling && holds(*asRead) ? *asRead : spelled;
 }
 
 const DirectiveRule kRules[] = {

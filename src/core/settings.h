@@ -75,6 +75,9 @@ struct Settings {
         friend bool operator==(const Spelling&, const Spelling&) = default;
     };
     Spelling asRead;
+    // A spelling longer than this is not kept: no value needs it, and a line
+    // of megabytes (a file that is no settings file) is not written back.
+    static constexpr qsizetype kMaxKeptSpelling = 100;
 
     // The values of a first start, when there is no file to read.
     static Settings defaults();

@@ -47,8 +47,10 @@ bool speaks(SpokenParts parts, PhrasePart part) {
 }
 
 SpeechOptions readSpeechOptions(const QString& path) {
-    const QSettings file(path, QSettings::IniFormat);
     SpeechOptions options;
+    if (!IniFile::readProblem(path).isEmpty())
+        return options;
+    const QSettings file(path, QSettings::IniFormat);
     const QString parts = file.value(kParts).toString().trimmed();
     for (const auto& [value, name] : kPartNames)
         if (parts.compare(name, Qt::CaseInsensitive) == 0)
@@ -62,6 +64,8 @@ SpeechOptions readSpeechOptions(const QString& path) {
 }
 
 QString writeSpeechOptions(const QString& path, const SpeechOptions& options) {
+    if (QString problem = IniFile::writeProblem(path); !problem.isEmpty())
+        return problem;
     QSettings file(path, QSettings::IniFormat);
     for (const auto& [value, name] : kPartNames)
         if (value == options.parts)

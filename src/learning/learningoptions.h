@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QKeySequence;
 
 // The learning options, kept in their own file ("glimmora.ini") beside the
 // settings file, which holds its eight lines and nothing else.
@@ -17,7 +20,20 @@ struct LearningOptions {
     friend bool operator==(const LearningOptions&, const LearningOptions&) = default;
 };
 
+// Why a key cannot grade. The keys are taken from every program while
+// phrases flash, so a key without Ctrl, Alt or Meta would no longer type
+// anywhere; and each grade needs a key of its own. No key at all is allowed.
+enum class GradingKeyFault {
+    None,
+    NoCommandModifier, // a plain key (E, Space, Shift+A), or a text that names no key
+    SameAsOther,       // the key of the other grade
+};
+GradingKeyFault gradingKeyFault(const QKeySequence& key, const QKeySequence& otherKey);
+
 // The options in `path`, the defaults for what is missing or unreadable.
-LearningOptions readLearningOptions(const QString& path);
+// A grading key that the file gives and that cannot grade (see
+// gradingKeyFault) is replaced by its default, and its text as the file
+// spelled it added to *refusedKeys.
+LearningOptions readLearningOptions(const QString& path, QStringList* refusedKeys = nullptr);
 // Writes the options; an empty text, or why they could not be written.
 QString writeLearningOptions(const QString& path, const LearningOptions& options);

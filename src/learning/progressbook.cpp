@@ -71,23 +71,33 @@ DayGrades& ProgressBook::day(QDate date) {
     return *it;
 }
 
+namespace {
+
+// One more, short of overflowing: a count at the most stays there.
+void countOne(qint64& count) {
+    if (count < ProgressFile::kMostCount)
+        ++count;
+}
+
+} // namespace
+
 const PhraseProgress& ProgressBook::grade(const Phrase& pair, Grade grade, QDate date) {
     PhraseProgress& p = m_progress[findOrAdd(pair)];
     if (grade == Grade::Knew) {
         p.box = std::min(p.box + 1, kBoxes);
-        ++p.known;
-        ++day(date).knew;
+        countOne(p.known);
+        countOne(day(date).knew);
     } else {
         p.box = 1;
-        ++p.missed;
-        ++day(date).missed;
+        countOne(p.missed);
+        countOne(day(date).missed);
     }
     return p;
 }
 
 void ProgressBook::noteShown(const Phrase& pair, QDate date) {
     PhraseProgress& p = m_progress[findOrAdd(pair)];
-    ++p.shown;
+    countOne(p.shown);
     p.lastShown = date;
 }
 
@@ -135,15 +145,18 @@ namespace ProgressFile {
 
 namespace {
 
-// A count: digits only, within 64 bits.
+// A count: digits only. One beyond kMostCount is read as kMostCount, so that
+// whatever is written is read back, and a hand-edited count past 64 bits
+// costs no pair its history.
 bool readCount(QStringView text, qint64& count) {
-    if (text.isEmpty() || text.size() > 18)
+    if (text.isEmpty())
         return false;
     count = 0;
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return false;
-        count = count * 10 + (c.unicode() - u'0');
+        const int digit = c.unicode() - u'0';
+        count = count > (kMostCount - digit) / 10 ? kMostCount : count * 10 + digit;
     }
     return true;
 }
@@ -198,8 +211,10 @@ template <typename Take> void forEachLine(QStringView text, Take take) {
     }
 }
 
-// Reads a file as UTF-8 text; a missing file is no error.
-QString readText(const QString& path, QString& text, bool& found) {
+// Reads a file as UTF-8 text; a missing file is no error. A line that is not
+// UTF-8 was written by hand in an older 8-bit encoding: it is read as Latin-1,
+// so that its pairs keep their letters ("Perú"), and counted in *latin1Lines.
+QString readText(const QString& path, QString& text, bool& found, qsizetype* latin1Lines = nullptr) {
     QFileInfo info(path);
     found = info.exists() || info.isSymLink();
     if (!found)
@@ -209,7 +224,26 @@ QString readText(const QString& path, QString& text, bool& found) {
         return error;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    text = QString::fromUtf8(bytes);
+    if (bytes.isValidUtf8()) {
+        text = QString::fromUtf8(bytes);
+        return {};
+    }
+    text.reserve(bytes.size());
+    qsizetype latin1 = 0;
+    QByteArrayView rest(bytes);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = end < 0 ? rest : rest.first(end + 1);
+        if (line.isValidUtf8()) {
+            text += QString::fromUtf8(line);
+        } else {
+            text += QString::fromLatin1(line);
+            ++latin1;
+        }
+        rest = rest.sliced(line.size());
+    }
+    if (latin1Lines)
+        *latin1Lines = latin1;
     return {};
 }
 
@@ -237,9 +271,9 @@ Read read(const QString& path) {
             result.firstDamagedLine = number;
     };
     QString text;
-    result.error = readText(path, text, result.found);
-    if (!result.error.isEmpty())
-        return result;
+    // The grades file is read even when the progress file cannot be: it is
+    // saved with the progress, and must not be replaced unread.
+    result.error = readText(path, text, result.found, &result.latin1Lines);
     // About forty characters a line, most of them the pair's.
     result.book.reserve(text.size() / 40 + 1, text.size());
     forEachLine(text, [&](QStringView line, qsizetype number) {
@@ -266,9 +300,12 @@ Read read(const QString& path) {
             damaged(number);
     });
     // The days' grades: a damaged line there is left out too.
+    // A folder in its place is nothing to keep: saving over it fails and says so.
     QString grades;
     bool gradesFound = false;
-    if (!readText(gradesPath(path), grades, gradesFound).isEmpty())
+    if (!QFileInfo(gradesPath(path)).isDir())
+        result.grades.error = readText(gradesPath(path), grades, gradesFound);
+    if (!result.grades.error.isEmpty())
         return result;
     QList<DayGrades> days;
     forEachLine(grades, [&](QStringView line, qsizetype number) {
@@ -277,14 +314,19 @@ Read read(const QString& path) {
         const QList<QStringView> fields = line.split(u'\t');
         DayGrades d;
         if (fields.size() == 3 && readDay(fields[0], d.day) && readCount(fields[1], d.knew) &&
-            readCount(fields[2], d.missed) && (days.isEmpty() || days.last().day < d.day))
+            readCount(fields[2], d.missed) && (days.isEmpty() || days.last().day < d.day)) {
             days.append(d);
+        } else if (result.grades.damagedLines++ == 0) {
+            result.grades.firstDamagedLine = number;
+        }
     });
     result.book.setDays(days);
     return result;
 }
 
-QString write(const QString& path, const ProgressBook& book) {
+QString write(const QString& path, const ProgressBook& book, QString* failedPath) {
+    if (failedPath)
+        *failedPath = path;
     const PhraseTable& pairs = book.pairs();
     QString error = writeFileAtomically(path, [&](QIODevice& out) {
         // One piece of about a megabyte at a time.
@@ -367,6 +409,8 @@ QString write(const QString& path, const ProgressBook& book) {
         *end++ = '\n';
         grades.append(line, end - line);
     }
+    if (failedPath)
+        *failedPath = gradesPath(path);
     return writeFileAtomically(gradesPath(path), grades);
 }
 

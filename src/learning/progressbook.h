@@ -113,6 +113,10 @@ inline constexpr QLatin1StringView kFileName{"glimmora-progress.tsv"};
 inline constexpr QLatin1StringView kGradesFileName{"glimmora-grades.tsv"};
 inline constexpr QLatin1StringView kHeading{"# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown"};
 inline constexpr QLatin1StringView kGradesHeading{"# day\tknown\tmissed"};
+// The most a count holds: it stays there rather than overflow, and a larger
+// count in a file is read as this one. Eighteen digits: what every version
+// of the reader takes, and two counts added never overflow.
+inline constexpr qint64 kMostCount = 999'999'999'999'999'999;
 
 struct Read {
     ProgressBook book;
@@ -123,14 +127,27 @@ struct Read {
     // Lines left out because they could not be understood, and the first of them (from 1).
     qsizetype damagedLines = 0;
     qsizetype firstDamagedLine = 0;
+    // Lines that were not UTF-8, read as Latin-1: the file is saved in UTF-8,
+    // so the file as it was is to be kept.
+    qsizetype latin1Lines = 0;
+    // The same of the grades file. A day not later than the line before is
+    // damaged too: the days are written in order.
+    struct Grades {
+        QString error;
+        qsizetype damagedLines = 0;
+        qsizetype firstDamagedLine = 0;
+    };
+    Grades grades;
 };
 
 // Reads both files, `path` naming the progress file: a damaged line is left out and counted.
 Read read(const QString& path);
-// Writes both files, each atomically; an empty text, or why one could not be written.
-QString write(const QString& path, const ProgressBook& book);
-// Keeps the progress file at `path` as it is, as `path` + ".bak", before a
-// save replaces a file that was damaged or could not be read. An empty text,
+// Writes both files, each atomically; an empty text, or why one could not be
+// written, and then *failedPath names that one.
+QString write(const QString& path, const ProgressBook& book, QString* failedPath = nullptr);
+// Keeps the file at `path` (the progress file, or the grades file) as it
+// is, as `path` + ".bak", before a save replaces a file that was damaged or
+// could not be read. An empty text,
 // or why it could not be kept.
 QString keepAside(const QString& path);
 // The grades file beside the progress file at `path`.

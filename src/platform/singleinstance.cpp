@@ -21,6 +21,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -100,6 +102,43 @@ QString privateFolder(QString* why) {
     return isPrivate(folder, true, why) ? folder : QString();
 }
 
+#ifndef Q_OS_WIN
+// Whether a socket can be bound at `path`: its name, with the ending NUL,
+// must fit the system's socket address (108 bytes on Linux, 104 on macOS).
+bool fitsSocketAddress(const QString& path) {
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un{}.sun_path));
+}
+
+// The path of the socket named `name`: beside the lock when that fits, else
+// in a folder of this user's alone in the temporary folder, whose name is
+// short wherever the home folder is deep. Empty when there is none.
+QString socketPath(const QString& lockFolder, const QString& name) {
+    const QString beside = QDir(lockFolder).filePath(name);
+    if (fitsSocketAddress(beside))
+        return beside;
+    const QString own = QStringLiteral("glimmora-%1").arg(::geteuid());
+    for (const QString& temporary : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        const QString folder = QDir(temporary).filePath(own);
+        const QString path = QDir(folder).filePath(name);
+        if (!fitsSocketAddress(path))
+            continue;
+        QDir().mkdir(folder, kOwnerOnly);
+        QString why;
+        if (isPrivate(folder, true, &why))
+            return path;
+    }
+    return {};
+}
+
+// Whether `path` is a socket of this user's: the only thing a start that
+// holds the lock removes there (one left by a copy that was killed).
+bool isOwnSocket(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+#endif
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
@@ -121,7 +160,9 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent)
 #ifdef Q_OS_WIN
     m_serverName = name; // a named pipe, reachable by this user only (UserAccessOption)
 #else
-    m_serverName = QDir(folder).filePath(name + QStringLiteral(".socket"));
+    // Without a socket, later starts cannot reach this one, but the lock
+    // still keeps them from running beside it.
+    m_serverName = socketPath(folder, name + QStringLiteral(".socket"));
 #endif
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // The lock is held as long as the program runs, however long: its age
@@ -144,6 +185,13 @@ SingleInstance::Claim SingleInstance::claim() {
     const QDeadlineTimer giveUp(kQuitWait);
     bool lastRound = false;
     for (;;) {
+        // QLockFile reads a lock it cannot take: a pipe there would keep it
+        // waiting for a writer for ever.
+        if (!clearNonFile()) {
+            m_problem = tr("The lock file %1 is in the way and cannot be removed; Glimmora starts anyway.")
+                            .arg(QDir::toNativeSeparators(m_lockPath));
+            return Claim::Unguarded;
+        }
         if (m_lock->tryLock(0)) {
             listen();
             return Claim::Ours;
@@ -172,9 +220,12 @@ SingleInstance::Claim SingleInstance::claim() {
             return Claim::OtherBusy;
         }
         if (lastRound) {
-            m_problem = tr("A Glimmora that does not answer holds the lock file %1; Glimmora starts anyway.")
+            // The lock alone decides: a running copy holds it, even one that
+            // later starts cannot reach (its socket could not be made).
+            m_problem = tr("Glimmora is already running (it holds the lock file %1) but cannot be reached; "
+                           "its control window is not brought to the front.")
                             .arg(QDir::toNativeSeparators(m_lockPath));
-            return Claim::Unguarded;
+            return Claim::OtherBusy;
         }
         if (!busy && lockIsDead()) {
             // Gone meanwhile (its copy has just ended), or taken away now.
@@ -224,6 +275,16 @@ bool SingleInstance::lockIsDead() const {
         return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 #endif
     return false;
+}
+
+bool SingleInstance::clearNonFile() const {
+    // Only a regular file can be a lock; anything else there (a pipe, a
+    // socket, a device, or a link to one) no copy holds. The folder is this
+    // user's alone, so it is this user's to remove.
+    const QFileInfo info(m_lockPath);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return true; // nothing, a lock, or a folder (see removeObstacle)
+    return QFile::remove(m_lockPath);
 }
 
 bool SingleInstance::removeObstacle() const {
@@ -334,8 +395,25 @@ void SingleInstance::listen() {
             connect(application, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
     }
     m_server->close();
+    if (m_serverName.isEmpty()) {
+        m_problem =
+            tr("Later starts of Glimmora cannot reach this one: there is no folder of yours alone with a "
+               "path short enough for its socket.");
+        return;
+    }
+#ifndef Q_OS_WIN
     // The lock is ours: a socket left by a copy that was killed is stale.
-    QLocalServer::removeServer(m_serverName);
+    // Anything else there is left alone (Qt's server would rename its socket
+    // over a file), and later starts cannot reach this one.
+    if (isOwnSocket(m_serverName)) {
+        QFile::remove(m_serverName);
+    } else if (const QFileInfo there(m_serverName); there.exists() || there.isSymLink()) {
+        m_problem = tr("Later starts of Glimmora cannot reach this one: %1 is in the way of its socket.")
+                        .arg(QDir::toNativeSeparators(m_serverName));
+        scheduleListen();
+        return;
+    }
+#endif
     if (!m_server->listen(m_serverName)) {
         m_problem = tr("Later starts of Glimmora cannot reach this one (%1: %2).")
                         .arg(QDir::toNativeSeparators(m_serverName), m_server->errorString());

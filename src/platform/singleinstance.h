@@ -16,12 +16,14 @@ class QLockFile;
 namespace platform {
 
 // One running program for one set of files. The first start takes a lock
-// file and listens on a local socket beside it, both named after the set of
-// files (the canonical path of the preferences folder) and kept in a folder
-// that only this user can write: the runtime folder ($XDG_RUNTIME_DIR), else
-// glimmora/ in the user's cache folder, made private. A later start asks the
-// running one over the socket to come to the front, and gives way only once
-// it has answered.
+// file and listens on a local socket, both named after the set of files (the
+// canonical path of the preferences folder) and kept in a folder that only
+// this user can write: the runtime folder ($XDG_RUNTIME_DIR), else glimmora/
+// in the user's cache folder, made private. The socket is beside the lock
+// when its path fits a socket address, else in glimmora-UID/ in the
+// temporary folder, made private too. A later start asks the running one
+// over the socket to come to the front. The lock alone decides who runs: a
+// later start never runs while a live copy holds it, answering or not.
 //
 // The channel carries one line of text a connection, answered with one line:
 // "ok" when the command was carried out, "no " and a message for the user
@@ -34,8 +36,8 @@ public:
     enum class Claim {
         Ours,          // the only one: it holds the lock and listens for later starts
         OtherAnswered, // another one runs and answered: it comes to the front
-        OtherBusy,     // another one runs, listening, but answered nobody in time: it is left alone
-        Unguarded,     // the lock could not be had and nobody answered: run, unguarded (see problem())
+        OtherBusy,     // another one runs, holding the lock, but answered nobody in time: it is left alone
+        Unguarded,     // no lock can be made, and nobody holds one: run, unguarded (see problem())
     };
     Q_ENUM(Claim)
 
@@ -105,6 +107,7 @@ private:
     // not answer in time (it is busy), none when nobody listens.
     std::optional<QByteArray> ask(const QByteArray& command, int timeout = kAnswerTimeout) const;
     bool lockIsDead() const;
+    bool clearNonFile() const;
     bool removeObstacle() const;
     void listen();
     void scheduleListen();

@@ -368,16 +368,21 @@ void ProgressWindow::keyChosen(QString LearningOptions::*field, const QKeySequen
         return;
     const QString shown = key.toString(QKeySequence::NativeText);
     QString refusal;
-    constexpr Qt::KeyboardModifiers kCommand = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (!key.isEmpty() && !(key[0].keyboardModifiers() & kCommand)) {
+    const QString otherKey = knew ? m_options.missedKey : m_options.knewKey;
+    switch (gradingKeyFault(key, QKeySequence::fromString(otherKey, QKeySequence::PortableText))) {
+    case GradingKeyFault::None:
+        break;
+    case GradingKeyFault::NoCommandModifier:
         refusal =
             tr("%1 cannot be a grading key: while phrases flash it would be taken from every program, "
                "so typing it would no longer work anywhere. Choose a combination with Ctrl, Alt or Meta, "
                "such as Ctrl+Alt+K.")
                 .arg(shown);
-    } else if (!key.isEmpty() && chosen == (knew ? m_options.missedKey : m_options.knewKey)) {
+        break;
+    case GradingKeyFault::SameAsOther:
         refusal = tr("%1 is already the key for \"%2\". Give each grade a key of its own.")
                       .arg(shown, knew ? tr("I missed it") : tr("I knew it"));
+        break;
     }
     if (!refusal.isEmpty()) {
         m_dialogs.message(this, refusal);
