@@ -101,9 +101,21 @@ wait_until 10 pause_reads 'Continue' || fail "--toggle did not pause: the button
 
 # The phrase table opened during a run holds it, and everything says so:
 # the control window, and --continue, which goes on at once.
+run_command 0 --continue
+wait_until 10 pause_reads 'Pause' || fail "the button reads '$OCR_TEXT' after --continue"
 run_command 0 --show-table
 table=$(wait_for_window "Flash Text Maintenance")
+# The table opens over the control window: the control window brought to the front, as a user would.
+wmctrl -i -a "$win"
 wait_until 10 pause_reads 'Continue' || fail "the button reads '$OCR_TEXT' while the table holds the run"
+held_note() {
+    screenshot held.png >/dev/null
+    local x y _w _h
+    read_geometry "$win" x y _w _h
+    # The first line of the note under the buttons.
+    reads "$E2E_ARTIFACTS/held.png" $((x + 20)) $((y + bar + 64 + 9)) 300 18 'Held while the phrase table is open'
+}
+wait_until 10 held_note || fail "the control window does not say the run is held: '$OCR_TEXT'"
 screenshot commands-held.png >/dev/null
 run_command 1 --start
 [ "$ERR" = "A run is already on." ] || fail "--start while held said: $ERR"
@@ -112,6 +124,7 @@ wait_until 10 pause_reads 'Pause' || fail "the button reads '$OCR_TEXT' after --
 wait_until 10 is_viewable "$band" || fail "--continue of a held run showed no phrase"
 # Held again, then the table closed: the run goes on by itself.
 run_command 0 --show-table
+wmctrl -i -a "$win"
 wait_until 10 pause_reads 'Continue' || fail "the button reads '$OCR_TEXT' when the table was shown again"
 wmctrl -i -c "$table"
 wait_until 10 window_gone "$table" || fail "the phrase table did not close"
