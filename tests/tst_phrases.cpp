@@ -1023,7 +1023,7 @@ void TestPhrases::importAddsOnlyNewPairs_data() {
                               "the file holds twice, are left out."
                            << QStringList{"b", "a"};
     QTest::newRow("replacing") << true << PhraseList{{"a", "9"}, {"b", "2"}, {"c", "3"}}
-                               << "3 pairs: they will replace the table. 1 more that the file holds twice are "
+                               << "3 pairs: they will replace the table. 1 more that the file holds twice is "
                                   "left out."
                                << QStringList{"b", "c", "a"};
 }

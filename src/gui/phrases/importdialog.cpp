@@ -229,7 +229,11 @@ void ImportDialog::refresh() {
     else
         text = newPairs == 1 ? tr("1 new pair to add to the table.")
                              : tr("%1 new pairs to add to the table.").arg(count(newPairs));
-    if (leftOut > 0)
+    if (leftOut == 1)
+        text += u' ' + (replacesTable() ? tr("1 more that the file holds twice is left out.")
+                                        : tr("1 more that the table holds already, or that the file holds "
+                                             "twice, is left out."));
+    else if (leftOut > 1)
         text += u' ' + (replacesTable() ? tr("%1 more that the file holds twice are left out.")
                                         : tr("%1 more that the table holds already, or that the file holds "
                                              "twice, are left out."))
