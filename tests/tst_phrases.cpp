@@ -147,6 +147,7 @@ private slots:
     void importRefusesWhatIsNotARegularFile();
     void importDialogFitsItsContents();
     void importDialogListsTheFirstKindsOfNote();
+    void importDialogTellsOfCappedClozeNotes();
 
 private:
     // The import dialog the editor shows once the deck is read.
@@ -1293,6 +1294,32 @@ void TestPhrases::importDialogListsTheFirstKindsOfNote() {
                  summary.contains(QLatin1String("Only the first 50 of the ")),
              qPrintable(summary));
     QCOMPARE(dialog.importedInto(table).size(), 1000);
+}
+
+// A cloze note of more deletion numbers than become pairs gives its first
+// ones, and the preview says so.
+void TestPhrases::importDialogTellsOfCappedClozeNotes() {
+    Deck deck;
+    deck.format = QStringLiteral("Flashcard package");
+    NoteType cloze;
+    cloze.name = QStringLiteral("Cloze");
+    cloze.fieldNames = {QStringLiteral("Text"), QStringLiteral("Back Extra")};
+    cloze.clozeField = 0;
+    cloze.notes = FieldRows(2);
+    QString text;
+    for (int n = 1; n <= 150; ++n)
+        text += QStringLiteral("{{c%1::w%1}} ").arg(n);
+    cloze.notes.addField(text);
+    cloze.notes.addField(QString());
+    cloze.notes.endRow();
+    deck.types.append(cloze);
+    const PhraseTable table;
+    ImportDialog dialog(QStringLiteral("clozes.apkg"), deck, table);
+    const QString summary = child<QLabel>(&dialog, "summaryLabel")->text();
+    QVERIFY2(summary.startsWith(QLatin1String("100 new pairs to add to the table.")) &&
+                 summary.contains(QLatin1String("1 cloze note has more deletions than can become pairs")),
+             qPrintable(summary));
+    QCOMPARE(dialog.importedInto(table).size(), 100);
 }
 
 QTEST_MAIN(TestPhrases)

@@ -248,7 +248,11 @@ void ImportDialog::refresh() {
     if (m_pairs.cutParts > 0)
         text += u' ' + tr("%1 parts longer than %2 characters are cut.")
                            .arg(count(m_pairs.cutParts), count(PhraseFile::kMaxPartLength));
-    if (m_pairs.cappedNotes > 0)
+    if (m_pairs.cappedNotes == 1)
+        text += u' ' + tr("1 cloze note has more deletions than can become pairs: only its first %1 (fewer "
+                          "in a very long note) are imported.")
+                           .arg(count(kMaxClozePairs));
+    else if (m_pairs.cappedNotes > 1)
         text += u' ' + tr("%1 cloze notes have more deletions than can become pairs: only the first %2 of "
                           "each (fewer in a very long note) are imported.")
                            .arg(count(m_pairs.cappedNotes), count(kMaxClozePairs));
