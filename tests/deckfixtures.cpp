@@ -290,8 +290,8 @@ QByteArray collectionEntryName(Generation generation) {
     return {};
 }
 
-QByteArray collection(Generation generation, const QList<FixtureNoteType>& types, const QList<FixtureNote>& notes,
-                      const QStringList& afterwards) {
+QByteArray collection(Generation generation, const QList<FixtureNoteType>& types,
+                      const QList<FixtureNote>& notes, const QStringList& afterwards) {
     QTemporaryDir dir;
     if (!dir.isValid()) {
         qWarning() << "fixture: no temporary folder:" << dir.errorString();
@@ -603,14 +603,15 @@ QString manyClozes(int count) {
 }
 
 QStringList hostileKinds() {
-    return {QStringLiteral("deep-cloze"),   QStringLiteral("many-deletions"), QStringLiteral("comment-flood"),
-            QStringLiteral("sound-flood"),  QStringLiteral("quote-tags"),     QStringLiteral("recursive-view"),
-            QStringLiteral("huge-view"),    QStringLiteral("virtual-notes"),  QStringLiteral("trigger")};
+    return {QStringLiteral("deep-cloze"),  QStringLiteral("many-deletions"), QStringLiteral("comment-flood"),
+            QStringLiteral("sound-flood"), QStringLiteral("quote-tags"),     QStringLiteral("recursive-view"),
+            QStringLiteral("huge-view"),   QStringLiteral("virtual-notes"),  QStringLiteral("trigger")};
 }
 
 QByteArray hostilePackage(const QString& kind) {
     const FixtureNoteType basic{QStringLiteral("Basic"), {QStringLiteral("Front"), QStringLiteral("Back")}};
-    const FixtureNoteType cloze{QStringLiteral("Cloze"), {QStringLiteral("Text"), QStringLiteral("Back Extra")}, 0};
+    const FixtureNoteType cloze{
+        QStringLiteral("Cloze"), {QStringLiteral("Text"), QStringLiteral("Back Extra")}, 0};
     const auto flood = [](const QString& piece, qsizetype size) {
         QString text;
         text.reserve(size);
@@ -641,19 +642,21 @@ QByteArray hostilePackage(const QString& kind) {
                                      "SELECT * FROM r")
                           .arg(type0)};
     } else if (kind == QLatin1String("huge-view")) {
-        afterwards = {QStringLiteral("DROP TABLE notes"),
-                      QStringLiteral("CREATE VIEW notes AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                     "FROM r WHERE n < 200) SELECT n AS id, %1 AS mid, printf('%.*c', 100000000, "
-                                     "'x') AS flds FROM r")
-                          .arg(type0)};
+        afterwards = {
+            QStringLiteral("DROP TABLE notes"),
+            QStringLiteral("CREATE VIEW notes AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                           "FROM r WHERE n < 200) SELECT n AS id, %1 AS mid, printf('%.*c', 100000000, "
+                           "'x') AS flds FROM r")
+                .arg(type0)};
     } else if (kind == QLatin1String("virtual-notes")) {
         afterwards = {QStringLiteral("DROP TABLE notes"),
                       QStringLiteral("CREATE VIRTUAL TABLE notes USING fts4(id, mid, flds)")};
     } else if (kind == QLatin1String("trigger")) {
         // Triggers run on writes only: the reader never writes.
-        afterwards = {QStringLiteral("CREATE TRIGGER grow AFTER INSERT ON notes BEGIN INSERT INTO notes "
-                                     "SELECT id + 1, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data "
-                                     "FROM notes WHERE id = new.id; END")};
+        afterwards = {
+            QStringLiteral("CREATE TRIGGER grow AFTER INSERT ON notes BEGIN INSERT INTO notes "
+                           "SELECT id + 1, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data "
+                           "FROM notes WHERE id = new.id; END")};
     } else {
         qWarning() << "fixture: no hostile package" << kind;
         return {};

@@ -386,9 +386,10 @@ void TstPackages::refusesBrokenPackages_data() {
     // Only plain tables are read: a view or a virtual table may run any
     // query for as long as it likes.
     const QStringList notATable{"\u201Cnotes\u201D is not a plain table"};
-    QTest::newRow("notes a view without end") << hostilePackage(QStringLiteral("recursive-view")) << notATable;
-    QTest::newRow("notes a view of 200 texts of 100 MB") << hostilePackage(QStringLiteral("huge-view"))
-                                                         << notATable;
+    QTest::newRow("notes a view without end")
+        << hostilePackage(QStringLiteral("recursive-view")) << notATable;
+    QTest::newRow("notes a view of 200 texts of 100 MB")
+        << hostilePackage(QStringLiteral("huge-view")) << notATable;
     QTest::newRow("notes a virtual table") << hostilePackage(QStringLiteral("virtual-notes")) << notATable;
 }
 
@@ -404,9 +405,12 @@ void TstPackages::readsHostilePackagesInBounds_data() {
     // 100,000 numbers in a note of 1.39 million characters: 16.8 million
     // characters written give 12 pairs.
     QTest::newRow("100,000 deletions") << QStringLiteral("many-deletions") << qsizetype(12) << qsizetype(1);
-    QTest::newRow("field of unclosed comments") << QStringLiteral("comment-flood") << qsizetype(2) << qsizetype(0);
-    QTest::newRow("field of unclosed sounds") << QStringLiteral("sound-flood") << qsizetype(2) << qsizetype(0);
-    QTest::newRow("field of tags with quoted >") << QStringLiteral("quote-tags") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("field of unclosed comments")
+        << QStringLiteral("comment-flood") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("field of unclosed sounds")
+        << QStringLiteral("sound-flood") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("field of tags with quoted >")
+        << QStringLiteral("quote-tags") << qsizetype(2) << qsizetype(0);
     QTest::newRow("trigger that adds notes") << QStringLiteral("trigger") << qsizetype(1) << qsizetype(0);
 }
 

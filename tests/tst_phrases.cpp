@@ -15,12 +15,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +26,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1082,7 +1082,8 @@ void TestPhrases::importCancelledLeavesTableAndStore() {
     e->importFile(path);
     ImportDialog* dialog = importDialog(e);
     QVERIFY(dialog);
-    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), QStringLiteral("1 new pair to add to the table."));
+    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(),
+             QStringLiteral("1 new pair to add to the table."));
     dialog->reject();
     QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
     QVERIFY(e->close());
@@ -1225,9 +1226,11 @@ void TestPhrases::importDialogFitsItsContents() {
     rows.fieldNames = {QStringLiteral("Column 1"), QStringLiteral("Column 2")};
     rows.notes = FieldRows(2);
     const QString longPart = QStringLiteral("long ").repeated(300);
-    for (const auto& [a, b] : QList<std::pair<QString, QString>>{
-             {QStringLiteral("Front"), QStringLiteral("Back")}, {QStringLiteral("x"), longPart},
-             {QStringLiteral("y"), QString()}, {QStringLiteral("z"), QStringLiteral("w")}}) {
+    for (const auto& [a, b] :
+         QList<std::pair<QString, QString>>{{QStringLiteral("Front"), QStringLiteral("Back")},
+                                            {QStringLiteral("x"), longPart},
+                                            {QStringLiteral("y"), QString()},
+                                            {QStringLiteral("z"), QStringLiteral("w")}}) {
         rows.notes.addField(a);
         rows.notes.addField(b);
         rows.notes.endRow();
@@ -1249,12 +1252,13 @@ void TestPhrases::importDialogFitsItsContents() {
                                          : QStringLiteral("Column 2"));
         QStyleOptionComboBox option;
         option.initFrom(box);
-        const QSize text(box->fontMetrics().horizontalAdvance(box->currentText()), box->fontMetrics().height());
+        const QSize text(box->fontMetrics().horizontalAdvance(box->currentText()),
+                         box->fontMetrics().height());
         const int needed = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
         QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 is %2 wide, its text needs %3")
-                                                         .arg(QLatin1String(name))
-                                                         .arg(box->width())
-                                                         .arg(needed)));
+                                                        .arg(QLatin1String(name))
+                                                        .arg(box->width())
+                                                        .arg(needed)));
     }
     auto* summary = child<QLabel>(&dialog, "summaryLabel");
     QVERIFY2(summary->text().contains(QLatin1String("cut")), qPrintable(summary->text()));

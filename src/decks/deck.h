@@ -3,10 +3,10 @@
 #include "core/phrasetable.h"
 
 #include <QList>
-#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <atomic>
 #include <chrono>

@@ -102,15 +102,17 @@ QString noteTypesError() {
 }
 
 QString notATableError(const QString& name) {
-    return text(QT_TRANSLATE_NOOP("FlashcardPackage",
-                                  "The flashcard package's collection cannot be read: its \u201C%1\u201D is not "
-                                  "a plain table (a view or a virtual table), as no flashcard program writes it."))
+    return text(QT_TRANSLATE_NOOP(
+                    "FlashcardPackage",
+                    "The flashcard package's collection cannot be read: its \u201C%1\u201D is not "
+                    "a plain table (a view or a virtual table), as no flashcard program writes it."))
         .arg(name);
 }
 QString tooSlowError(qint64 seconds) {
-    return text(QT_TRANSLATE_NOOP("FlashcardPackage",
-                                  "The flashcard package's collection could not be read: its queries took more "
-                                  "than %1 seconds."))
+    return text(QT_TRANSLATE_NOOP(
+                    "FlashcardPackage",
+                    "The flashcard package's collection could not be read: its queries took more "
+                    "than %1 seconds."))
         .arg(seconds);
 }
 

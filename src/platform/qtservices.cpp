@@ -109,9 +109,8 @@ void QtDialogs::message(QWidget* parent, const QString& text, const QString& tit
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return;
     }
-    QPointer<QMessageBox> box =
-        new ScreenBoundMessageBox(QMessageBox::NoIcon, title.isEmpty() ? appTitle() : title, text,
-                                  QMessageBox::Ok, anchor(parent));
+    QPointer<QMessageBox> box = new ScreenBoundMessageBox(
+        QMessageBox::NoIcon, title.isEmpty() ? appTitle() : title, text, QMessageBox::Ok, anchor(parent));
     box->exec();
     delete box;
 }

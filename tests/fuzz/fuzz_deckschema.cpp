@@ -55,7 +55,8 @@ QByteArray zipOf(const QByteArray& collection) {
     QByteArray bytes;
     if (archive) {
         zip_source_keep(buffer);
-        zip_source_t* entry = zip_source_buffer(archive, collection.constData(), zip_uint64_t(collection.size()), 0);
+        zip_source_t* entry =
+            zip_source_buffer(archive, collection.constData(), zip_uint64_t(collection.size()), 0);
         const zip_int64_t index = entry ? zip_file_add(archive, "collection.anki2", entry, 0) : -1;
         if (index >= 0)
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);

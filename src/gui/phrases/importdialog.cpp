@@ -125,7 +125,8 @@ void ImportDialog::fitLabels() {
     // layout does not take into account for its least size: without this,
     // a summary of three lines would be drawn over the preview.
     for (QLabel* label : {m_file, m_summary})
-        label->setMinimumHeight(label->heightForWidth(qMax(label->width(), label->minimumSizeHint().width())));
+        label->setMinimumHeight(
+            label->heightForWidth(qMax(label->width(), label->minimumSizeHint().width())));
 }
 
 void ImportDialog::resizeEvent(QResizeEvent* event) {

@@ -230,10 +230,10 @@ void PhraseEditor::chooseImport() {
     if (importing())
         return;
     m_view->commitOpenEditor();
-    const QString path = m_dialogs.openFile(this, tr("Choose a Deck to Import"), m_documents,
-                                            {tr("Flashcard packages (*.apkg *.colpkg)"),
-                                             tr("CSV files (*.csv)"), tr("Text files (*.txt *.tsv)"),
-                                             tr("All files (*)")});
+    const QString path =
+        m_dialogs.openFile(this, tr("Choose a Deck to Import"), m_documents,
+                           {tr("Flashcard packages (*.apkg *.colpkg)"), tr("CSV files (*.csv)"),
+                            tr("Text files (*.txt *.tsv)"), tr("All files (*)")});
     if (!path.isEmpty())
         importFile(path);
 }
@@ -300,7 +300,6 @@ void PhraseEditor::stopReading() {
         window->disconnect(this);
         window->hide();
         window->deleteLater(); // it may be the one asking, from its signal
-
     }
     if (!m_reading)
         return;
@@ -324,10 +323,10 @@ void PhraseEditor::showImport(const QString& path, Deck deck) {
         return;
     }
     if (deck.types.isEmpty()) {
-        m_dialogs.message(this,
-                          tr("The file \"%1\" holds no notes to import.\nThe table is unchanged.")
-                              .arg(shownPath(path)),
-                          tr("Import Phrases"));
+        m_dialogs.message(
+            this,
+            tr("The file \"%1\" holds no notes to import.\nThe table is unchanged.").arg(shownPath(path)),
+            tr("Import Phrases"));
         return;
     }
     auto* dialog = new ImportDialog(fileName, std::move(deck), m_model->rows(), this);

@@ -108,5 +108,5 @@ private:
     bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
     QPointer<QThread> m_reading;        // reads a deck to import; deletes itself once done
     std::shared_ptr<std::atomic_bool> m_stopReading; // tells it to stop
-    QPointer<QDialog> m_readingWindow;  // "Reading ...", with Cancel
+    QPointer<QDialog> m_readingWindow;               // "Reading ...", with Cancel
 };

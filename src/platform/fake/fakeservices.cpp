@@ -29,7 +29,8 @@ std::optional<QColor> FakeDialogs::pickColor(QWidget*, const QColor&, const QStr
     return takeFirstOr<std::optional<QColor>>(colorAnswers, std::nullopt);
 }
 
-QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder, const QStringList& filters) {
+QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder,
+                              const QStringList& filters) {
     log.append(QStringLiteral("open: ") + title + QStringLiteral(" | ") + folder +
                (filters.isEmpty() ? QString() : QStringLiteral(" | ") + filters.join(QLatin1String(";;"))));
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
