@@ -238,7 +238,7 @@ bool registerUnicase(QSqlDatabase& db) {
 
 // Writes the collection into `path`.
 bool writeCollection(const QString& path, Generation generation, const QList<FixtureNoteType>& types,
-                     const QList<FixtureNote>& notes) {
+                     const QList<FixtureNote>& notes, const QStringList& afterwards) {
     const QString name = QStringLiteral("fixture-%1").arg(connectionCount.fetch_add(1));
     bool written = false;
     {
@@ -253,6 +253,8 @@ bool writeCollection(const QString& path, Generation generation, const QList<Fix
             db.transaction();
             written = (generation == Generation::Newest ? writeSchema18(query, types) : writeSchema11(query, types)) &&
                       writeNotes(query, generation, notes);
+            for (const QString& statement : afterwards)
+                written = written && run(query, statement);
             written = db.commit() && written;
             // As the newest generation leaves its collection: in WAL mode,
             // everything checkpointed into the main file.
@@ -288,14 +290,15 @@ QByteArray collectionEntryName(Generation generation) {
     return {};
 }
 
-QByteArray collection(Generation generation, const QList<FixtureNoteType>& types, const QList<FixtureNote>& notes) {
+QByteArray collection(Generation generation, const QList<FixtureNoteType>& types,
+                      const QList<FixtureNote>& notes, const QStringList& afterwards) {
     QTemporaryDir dir;
     if (!dir.isValid()) {
         qWarning() << "fixture: no temporary folder:" << dir.errorString();
         return {};
     }
     const QString path = dir.filePath(QStringLiteral("collection.sqlite"));
-    if (!writeCollection(path, generation, types, notes))
+    if (!writeCollection(path, generation, types, notes, afterwards))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -578,6 +581,88 @@ SampleDeck sampleDeck(int notes, bool withSamples) {
     deck.notes.append({2, {QStringLiteral("犬"), QStringLiteral("いぬ"), QStringLiteral("dog"),
                            QStringLiteral("犬と散歩します。")}});
     return deck;
+}
+
+QString nestedClozes(int depth) {
+    QString text;
+    text.reserve(qsizetype(depth) * 9 + 1);
+    for (int level = 0; level < depth; ++level)
+        text += QStringLiteral("{{c%1::").arg(level % 9 + 1);
+    text += u'x';
+    for (int level = 0; level < depth; ++level)
+        text += QStringLiteral("}}");
+    return text;
+}
+
+QString manyClozes(int count) {
+    QString text;
+    text.reserve(qsizetype(count) * 16);
+    for (int n = 1; n <= count; ++n)
+        text += QStringLiteral("{{c%1::w}} ").arg(n);
+    return text;
+}
+
+QStringList hostileKinds() {
+    return {QStringLiteral("deep-cloze"),  QStringLiteral("many-deletions"), QStringLiteral("comment-flood"),
+            QStringLiteral("sound-flood"), QStringLiteral("quote-tags"),     QStringLiteral("recursive-view"),
+            QStringLiteral("huge-view"),   QStringLiteral("virtual-notes"),  QStringLiteral("trigger")};
+}
+
+QByteArray hostilePackage(const QString& kind) {
+    const FixtureNoteType basic{QStringLiteral("Basic"), {QStringLiteral("Front"), QStringLiteral("Back")}};
+    const FixtureNoteType cloze{
+        QStringLiteral("Cloze"), {QStringLiteral("Text"), QStringLiteral("Back Extra")}, 0};
+    const auto flood = [](const QString& piece, qsizetype size) {
+        QString text;
+        text.reserve(size);
+        while (text.size() + piece.size() <= size)
+            text += piece;
+        return text;
+    };
+    const QString type0 = QString::number(typeId(0));
+    QList<FixtureNoteType> types{basic};
+    QList<FixtureNote> notes{{0, {QStringLiteral("word"), QStringLiteral("meaning")}}};
+    QStringList afterwards;
+    if (kind == QLatin1String("deep-cloze")) {
+        types = {cloze};
+        notes = {{0, {nestedClozes(100000), QString()}}};
+    } else if (kind == QLatin1String("many-deletions")) {
+        types = {cloze};
+        notes = {{0, {manyClozes(100000), QString()}}};
+    } else if (kind == QLatin1String("comment-flood")) {
+        notes.append({0, {flood(QStringLiteral("<!--"), 2 << 20), QStringLiteral("b")}});
+    } else if (kind == QLatin1String("sound-flood")) {
+        notes.append({0, {flood(QStringLiteral("[sound:"), 2 << 20), QStringLiteral("b")}});
+    } else if (kind == QLatin1String("quote-tags")) {
+        notes.append({0, {flood(QStringLiteral("<a \">\""), 2 << 20), QStringLiteral("b")}});
+    } else if (kind == QLatin1String("recursive-view")) {
+        afterwards = {QStringLiteral("DROP TABLE notes"),
+                      QStringLiteral("CREATE VIEW notes AS WITH RECURSIVE r(id, mid, flds) AS (SELECT 1, %1, "
+                                     "'a' || char(31) || 'b' UNION ALL SELECT id + 1, mid, flds FROM r) "
+                                     "SELECT * FROM r")
+                          .arg(type0)};
+    } else if (kind == QLatin1String("huge-view")) {
+        afterwards = {
+            QStringLiteral("DROP TABLE notes"),
+            QStringLiteral("CREATE VIEW notes AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                           "FROM r WHERE n < 200) SELECT n AS id, %1 AS mid, printf('%.*c', 100000000, "
+                           "'x') AS flds FROM r")
+                .arg(type0)};
+    } else if (kind == QLatin1String("virtual-notes")) {
+        afterwards = {QStringLiteral("DROP TABLE notes"),
+                      QStringLiteral("CREATE VIRTUAL TABLE notes USING fts4(id, mid, flds)")};
+    } else if (kind == QLatin1String("trigger")) {
+        // Triggers run on writes only: the reader never writes.
+        afterwards = {
+            QStringLiteral("CREATE TRIGGER grow AFTER INSERT ON notes BEGIN INSERT INTO notes "
+                           "SELECT id + 1, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data "
+                           "FROM notes WHERE id = new.id; END")};
+    } else {
+        qWarning() << "fixture: no hostile package" << kind;
+        return {};
+    }
+    const QByteArray bytes = collection(Generation::Anki21, types, notes, afterwards);
+    return bytes.isEmpty() ? QByteArray() : package(Generation::Anki21, bytes);
 }
 
 } // namespace DeckFixtures

@@ -46,8 +46,10 @@ QByteArray collectionEntryName(Generation generation);
 // array and a warning. The newest generation's tables and indexes declare
 // COLLATE unicase, as the real ones do, and the file is left in WAL mode
 // (header bytes 18 and 19 are 2).
+// `afterwards` are SQL statements run on the collection once it is written
+// (a view in place of a table, say).
 QByteArray collection(Generation generation, const QList<FixtureNoteType>& types,
-                      const QList<FixtureNote>& notes);
+                      const QList<FixtureNote>& notes, const QStringList& afterwards = {});
 
 // The collection a newer package carries as "collection.anki2" for older
 // programs: one note of its own that a reader must not show.
@@ -98,5 +100,20 @@ struct SampleDeck {
     QList<FixtureNote> notes;
 };
 SampleDeck sampleDeck(int notes, bool withSamples);
+
+// Cloze deletions nested `depth` deep around "x": "{{c1::{{c2::...x}}}}".
+QString nestedClozes(int depth);
+// `count` cloze deletions of numbers 1 to count: "{{c1::w}} {{c2::w}} ...".
+QString manyClozes(int count);
+
+// Packages (of the anki21 generation) made to hold a reader up, by name:
+// "deep-cloze" (a cloze note 100,000 deletions deep), "many-deletions" (one
+// of 100,000 deletions), "comment-flood" and "sound-flood" (a field of 2
+// million characters of "<!--" or "[sound:"), "quote-tags" (of "<a \">\""),
+// "recursive-view" (notes a view without end), "huge-view" (notes a view of
+// 200 texts of 100 MB), "virtual-notes" (notes a virtual table), "trigger"
+// (a trigger that would add notes without end). Empty for an unknown name.
+QStringList hostileKinds();
+QByteArray hostilePackage(const QString& kind);
 
 } // namespace DeckFixtures

@@ -90,6 +90,8 @@ private slots:
 
     void cloze_data();
     void cloze();
+    void clozePairsAreCapped_data();
+    void clozePairsAreCapped();
 
     void csv_data();
     void csv();
@@ -170,6 +172,15 @@ void TstDecktext::htmlText_data() {
     QTest::newRow("sound") << u"word[sound:word.mp3] [sound:b.ogg]"_qs << u"word"_qs;
     QTest::newRow("sound never closed") << u"[sound:x"_qs << u"[sound:x"_qs;
     QTest::newRow("other brackets") << u"[not a sound] [sound]"_qs << u"[not a sound] [sound]"_qs;
+
+    // Floods of what is never closed stay text (each one searched for once, not once a piece).
+    const auto flood = [](const QString& piece, int times) { return piece.repeated(times); };
+    QTest::newRow("2 MB of unclosed comments") << flood(u"<!--"_qs, 500000) << flood(u"<!--"_qs, 500000);
+    QTest::newRow("unclosed declarations") << flood(u"<!x<?y"_qs, 300000) << flood(u"<!x<?y"_qs, 300000);
+    QTest::newRow("2 MB of unclosed sounds") << flood(u"[sound:"_qs, 300000) << flood(u"[sound:"_qs, 300000);
+    // Each tag's quoted '>' leaves no '>' outside quotes after it: the first
+    // '>' ends each tag, as for a quote never closed.
+    QTest::newRow("tags with a quoted > only") << flood(u"<a \">\"x"_qs, 300000) << flood(u"\"x"_qs, 300000);
 }
 
 void TstDecktext::htmlText() {
@@ -210,6 +221,44 @@ void TstDecktext::cloze_data() {
     QTest::newRow("stray close") << u"a}} {{c1::b}}"_qs << lines({u"a}} [...] => b"_qs});
     QTest::newRow("malformed markers")
         << u"{{c::x}} {{cx::y}} {c1::z} {{c1:w}} {{C1::v}}"_qs << QStringList();
+}
+
+// One text gives at most kMaxClozePairs pairs, and fewer when it is long
+// (about 16 million characters written in all): each pair is the whole
+// text again. Deletions nested without end are written without recursion.
+void TstDecktext::clozePairsAreCapped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pairs");
+    QTest::addColumn<bool>("capped");
+    QString many;
+    for (int n = 1; n <= 150; ++n)
+        many += u"{{c%1::w}} "_qs.arg(n);
+    QTest::newRow("150 numbers") << many << kMaxClozePairs << true;
+    QString manyMore;
+    for (int n = 1; n <= 100000; ++n)
+        manyMore += u"{{c%1::w}} "_qs.arg(n);
+    // 1,388,895 characters: 16,777,216 / 1,388,895 = 12 pairs.
+    QTest::newRow("100,000 numbers") << manyMore << 12 << true;
+    QString deep;
+    for (int level = 0; level < 100000; ++level)
+        deep += u"{{c%1::"_qs.arg(level % 9 + 1);
+    deep += u"x"_qs + u"}}"_qs.repeated(100000);
+    QTest::newRow("100,000 deep") << deep << 9 << false;
+    QTest::newRow("100 numbers") << many.first(many.indexOf(u"{{c101::"_qs)) << kMaxClozePairs << false;
+}
+
+void TstDecktext::clozePairsAreCapped() {
+    QFETCH(QString, text);
+    QFETCH(int, pairs);
+    QFETCH(bool, capped);
+    bool wasCapped = !capped;
+    const QList<ClozePair> got = clozePairs(text, &wasCapped);
+    QCOMPARE(got.size(), pairs);
+    QCOMPARE(wasCapped, capped);
+    if (!capped && text.startsWith(u"{{c1::{{c2::"_qs)) {
+        for (const ClozePair& pair : got)
+            QCOMPARE(pair.prompt + u" => "_qs + pair.answer, u"[...] => x"_qs);
+    }
 }
 
 void TstDecktext::cloze() {

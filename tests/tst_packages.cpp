@@ -96,6 +96,10 @@ private slots:
     void readsOnSeveralThreadsAtOnce();
     void refusesBrokenPackages_data();
     void refusesBrokenPackages();
+    void readsHostilePackagesInBounds_data();
+    void readsHostilePackagesInBounds();
+    void readStopsWhenTold_data();
+    void readStopsWhenTold();
 
 private:
     Deck read(const QByteArray& package);
@@ -378,6 +382,75 @@ void TstPackages::refusesBrokenPackages_data() {
                                                     << tooLarge;
     QTest::newRow("newest grows past 1 GiB") << zipOf({{name21b, zstdOfZeros(header, overLimit, false)}})
                                               << tooLarge;
+
+    // Only plain tables are read: a view or a virtual table may run any
+    // query for as long as it likes.
+    const QStringList notATable{"\u201Cnotes\u201D is not a plain table"};
+    QTest::newRow("notes a view without end")
+        << hostilePackage(QStringLiteral("recursive-view")) << notATable;
+    QTest::newRow("notes a view of 200 texts of 100 MB")
+        << hostilePackage(QStringLiteral("huge-view")) << notATable;
+    QTest::newRow("notes a virtual table") << hostilePackage(QStringLiteral("virtual-notes")) << notATable;
+}
+
+// Packages made to hold a reader up are read, with their pairs as far as
+// they go. (The time and memory they take are bounded from outside, by
+// deck_bounds.sh.)
+void TstPackages::readsHostilePackagesInBounds_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qsizetype>("pairs");
+    QTest::addColumn<qsizetype>("capped");
+    // Nine numbers nested 100,000 deep: each blanks the outermost deletion of its number.
+    QTest::newRow("cloze 100,000 deep") << QStringLiteral("deep-cloze") << qsizetype(9) << qsizetype(0);
+    // 100,000 numbers in a note of 1.39 million characters: 16.8 million
+    // characters written give 12 pairs.
+    QTest::newRow("100,000 deletions") << QStringLiteral("many-deletions") << qsizetype(12) << qsizetype(1);
+    QTest::newRow("field of unclosed comments")
+        << QStringLiteral("comment-flood") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("field of unclosed sounds")
+        << QStringLiteral("sound-flood") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("field of tags with quoted >")
+        << QStringLiteral("quote-tags") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("trigger that adds notes") << QStringLiteral("trigger") << qsizetype(1) << qsizetype(0);
+}
+
+void TstPackages::readsHostilePackagesInBounds() {
+    QFETCH(QString, kind);
+    QFETCH(qsizetype, pairs);
+    QFETCH(qsizetype, capped);
+    const QByteArray bytes = hostilePackage(kind);
+    QVERIFY(!bytes.isEmpty());
+    const Deck deck = read(bytes);
+    QVERIFY2(deck.ok(), qPrintable(deck.error));
+    const DeckPairs got = pairsOf(deck, {});
+    QCOMPARE(got.pairs.size(), pairs);
+    QCOMPARE(got.cappedNotes, capped);
+}
+
+// A read told to stop (Cancel, or the window closing) ends with a message
+// of its own and leaves nothing behind (cleanup() looks); so does one whose
+// queries take longer than they may.
+void TstPackages::readStopsWhenTold_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("told to stop") << true << QStringLiteral("cancelled");
+    QTest::newRow("queries out of time") << false << QStringLiteral("took more than");
+}
+
+void TstPackages::readStopsWhenTold() {
+    QFETCH(bool, stop);
+    QFETCH(QString, words);
+    const SampleDeck sample = sampleDeck(5000, false);
+    const QByteArray bytes = package(Generation::Newest, sample.types, sample.notes);
+    std::atomic_bool stopped{stop};
+    ReadLimits limits;
+    limits.stop = &stopped;
+    if (!stop)
+        limits.queryTime = std::chrono::milliseconds(0);
+    const Deck deck = FlashcardPackage::read(bytes, limits);
+    QVERIFY(!deck.ok());
+    QVERIFY(deck.types.isEmpty());
+    QVERIFY2(deck.error.contains(words), qPrintable(deck.error));
 }
 
 void TstPackages::refusesBrokenPackages() {

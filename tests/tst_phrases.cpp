@@ -16,6 +16,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +26,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +143,11 @@ private slots:
     void importThatFailsTellsAndKeepsTable();
     void droppedFileIsImported();
     void closingWhileReadingShowsNoImport();
+    void cancelWhileReadingShowsNothing();
+    void importRefusesWhatIsNotARegularFile();
+    void importDialogFitsItsContents();
+    void importDialogListsTheFirstKindsOfNote();
+    void importDialogTellsOfCappedClozeNotes();
 
 private:
     // The import dialog the editor shows once the deck is read.
@@ -1006,11 +1016,17 @@ void TestPhrases::importAddsOnlyNewPairs_data() {
     QTest::addColumn<bool>("replace");
     QTest::addColumn<PhraseList>("expected");
     QTest::addColumn<QString>("summary");
-    // The table holds a/1 and c/3; the file b/2 twice, c/3, a/9.
+    QTest::addColumn<QStringList>("preview"); // its Part A column
+    // The table holds a/1 and c/3; the file b/2 twice, c/3, a/9. The
+    // preview lists and counts what the import adds, each pair once.
     QTest::newRow("added") << false << PhraseList{{"a", "1"}, {"a", "9"}, {"b", "2"}, {"c", "3"}}
-                           << "4 pairs, 2 of them new to the table.";
+                           << "2 new pairs to add to the table. 2 more that the table holds already, or that "
+                              "the file holds twice, are left out."
+                           << QStringList{"b", "a"};
     QTest::newRow("replacing") << true << PhraseList{{"a", "9"}, {"b", "2"}, {"c", "3"}}
-                               << "4 pairs, 3 of them different: they will replace the table.";
+                               << "3 pairs: they will replace the table. 1 more that the file holds twice is "
+                                  "left out."
+                               << QStringList{"b", "c", "a"};
 }
 
 // Import... through the file dialog: the preview counts what is new, and
@@ -1020,6 +1036,7 @@ void TestPhrases::importAddsOnlyNewPairs() {
     QFETCH(bool, replace);
     QFETCH(PhraseList, expected);
     QFETCH(QString, summary);
+    QFETCH(QStringList, preview);
     writeStore({{"c", "3"}, {"a", "1"}});
     const QString path = m_docs + QStringLiteral("/deck.txt");
     writeBytes(path, "b\t2\nc\t3\nb\t2\na\t9\n");
@@ -1027,7 +1044,11 @@ void TestPhrases::importAddsOnlyNewPairs() {
     QVERIFY(e);
     m_os->fakeDialogs.openAnswers = {path};
     e->chooseImport();
-    QCOMPARE(m_os->fakeDialogs.log, QStringList{"open: Choose a Deck to Import | " + m_docs});
+    // It offers the kinds of file it reads, every file last.
+    QCOMPARE(m_os->fakeDialogs.log,
+             QStringList{"open: Choose a Deck to Import | " + m_docs +
+                         " | Flashcard packages (*.apkg *.colpkg);;CSV files (*.csv);;Text files (*.txt "
+                         "*.tsv);;All files (*)"});
     ImportDialog* dialog = importDialog(e);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -1035,8 +1056,11 @@ void TestPhrases::importAddsOnlyNewPairs() {
     if (replace)
         child<QRadioButton>(dialog, "replaceChoice")->click();
     QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), summary);
-    QCOMPARE(child<QTableWidget>(dialog, "previewTable")->rowCount(), 4);
-    QCOMPARE(child<QTableWidget>(dialog, "previewTable")->item(0, 0)->text(), QStringLiteral("b"));
+    auto* table = child<QTableWidget>(dialog, "previewTable");
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r)
+        shown.append(table->item(r, 0)->text());
+    QCOMPARE(shown, preview);
     // Return imports, wherever the focus is in the dialog.
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     child<QWidget>(dialog, "partAField0")->setFocus();
@@ -1058,7 +1082,8 @@ void TestPhrases::importCancelledLeavesTableAndStore() {
     e->importFile(path);
     ImportDialog* dialog = importDialog(e);
     QVERIFY(dialog);
-    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(), QStringLiteral("1 pair, new to the table."));
+    QCOMPARE(child<QLabel>(dialog, "summaryLabel")->text(),
+             QStringLiteral("1 new pair to add to the table."));
     dialog->reject();
     QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
     QVERIFY(e->close());
@@ -1093,6 +1118,8 @@ void TestPhrases::importThatFailsTellsAndKeepsTable() {
     QTRY_VERIFY_WITH_TIMEOUT(!e->importing(), 10000);
     QVERIFY(!e->findChild<ImportDialog*>());
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    // Titled with what failed.
+    QCOMPARE(m_os->fakeDialogs.messageTitles, QStringList{"Import Phrases"});
     const QString message = m_os->fakeDialogs.messages.first();
     QVERIFY2(message.contains(QFileInfo(path).fileName()) && message.contains(reason) &&
                  message.contains(QLatin1String("The table is unchanged.")),
@@ -1141,6 +1168,162 @@ void TestPhrases::closingWhileReadingShowsNoImport() {
     QVERIFY(e->close());
     QTRY_VERIFY(!editor);
     QVERIFY(handedOver().toList().contains(Phrase{"b", "2"}) == false);
+}
+
+// While a deck is read, a window says so with a Cancel button: Cancel ends
+// the reading, and nothing of it is shown afterwards.
+void TestPhrases::cancelWhileReadingShowsNothing() {
+    writeStore({{"a", "1"}});
+    const DeckFixtures::SampleDeck sample = DeckFixtures::sampleDeck(20000, false);
+    const QString path = m_docs + QStringLiteral("/large.apkg");
+    writeBytes(path, DeckFixtures::package(DeckFixtures::Generation::Newest, sample.types, sample.notes));
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->importFile(path);
+    QVERIFY(e->importing());
+    auto* reading = child<QDialog>(e, "importReading");
+    QVERIFY(reading);
+    QVERIFY(reading->isVisible());
+    QCOMPARE(reading->windowTitle(), QStringLiteral("Reading a Deck"));
+    child<QPushButton>(reading, "cancelImportButton")->click();
+    QVERIFY(!e->importing());
+    QTRY_VERIFY(!child<QDialog>(e, "importReading"));
+    // Long enough for the reading to have ended, had it gone on.
+    QTest::qWait(1500);
+    QVERIFY(!e->findChild<ImportDialog*>());
+    QCOMPARE(m_os->fakeDialogs.messages, QStringList());
+    QCOMPARE(e->table().toList(), PhraseList({{"a", "1"}}));
+    // The next import goes ahead as usual.
+    const QString small = m_docs + QStringLiteral("/deck.txt");
+    writeBytes(small, "b\t2\n");
+    e->importFile(small);
+    QVERIFY(importDialog(e));
+}
+
+// A FIFO would hold the reader in open() for ever: it is refused at once,
+// as is anything but a regular file.
+void TestPhrases::importRefusesWhatIsNotARegularFile() {
+    const QString path = m_docs + QStringLiteral("/pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    PhraseEditor* e = open();
+    QVERIFY(e);
+    e->importFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->importing(), 10000);
+    QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
+    QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("not a regular file")),
+             qPrintable(m_os->fakeDialogs.messages.first()));
+    QVERIFY(!e->findChild<ImportDialog*>());
+}
+
+// The preview's parts never overlap: the field lists are as wide as the
+// names they show (whether the first line names the columns or not), and a
+// summary of several lines makes the dialog taller.
+void TestPhrases::importDialogFitsItsContents() {
+    Deck deck;
+    deck.format = QStringLiteral("CSV (comma-separated)");
+    NoteType rows;
+    rows.name = QStringLiteral("Rows");
+    rows.fieldNames = {QStringLiteral("Column 1"), QStringLiteral("Column 2")};
+    rows.notes = FieldRows(2);
+    const QString longPart = QStringLiteral("long ").repeated(300);
+    for (const auto& [a, b] :
+         QList<std::pair<QString, QString>>{{QStringLiteral("Front"), QStringLiteral("Back")},
+                                            {QStringLiteral("x"), longPart},
+                                            {QStringLiteral("y"), QString()},
+                                            {QStringLiteral("z"), QStringLiteral("w")}}) {
+        rows.notes.addField(a);
+        rows.notes.addField(b);
+        rows.notes.endRow();
+    }
+    rows.headerChoosable = true;
+    rows.firstRowNamesFields = true;
+    deck.types.append(rows);
+    const PhraseTable table;
+    ImportDialog dialog(QStringLiteral("cards.csv"), deck, table);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QCheckBox>(&dialog, "headerBox")->click(); // the first line is a pair too
+    QApplication::processEvents();
+    for (const char* name : {"partAField0", "partBField0"}) {
+        auto* box = child<QComboBox>(&dialog, name);
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), QString::fromLatin1(name) == QLatin1String("partAField0")
+                                         ? QStringLiteral("Column 1")
+                                         : QStringLiteral("Column 2"));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QSize text(box->fontMetrics().horizontalAdvance(box->currentText()),
+                         box->fontMetrics().height());
+        const int needed = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 is %2 wide, its text needs %3")
+                                                        .arg(QLatin1String(name))
+                                                        .arg(box->width())
+                                                        .arg(needed)));
+    }
+    auto* summary = child<QLabel>(&dialog, "summaryLabel");
+    QVERIFY2(summary->text().contains(QLatin1String("cut")), qPrintable(summary->text()));
+    QVERIFY(summary->height() >= summary->heightForWidth(summary->width()));
+    const QRect summaryRect = summary->geometry();
+    const QRect previewRect = child<QWidget>(&dialog, "previewTable")->geometry();
+    const QRect addRect = child<QWidget>(&dialog, "addChoice")->geometry();
+    QVERIFY2(summaryRect.bottom() < previewRect.top() && previewRect.bottom() < addRect.top(),
+             qPrintable(QStringLiteral("summary %1-%2, preview %3-%4, Add at %5")
+                            .arg(summaryRect.top())
+                            .arg(summaryRect.bottom())
+                            .arg(previewRect.top())
+                            .arg(previewRect.bottom())
+                            .arg(addRect.top())));
+}
+
+// A deck of a great many kinds of note lists the first ones only (each row
+// is three controls); the summary says so, and the others still give pairs.
+void TestPhrases::importDialogListsTheFirstKindsOfNote() {
+    Deck deck;
+    deck.format = QStringLiteral("Flashcard text export");
+    for (int t = 0; t < 1000; ++t) {
+        NoteType type;
+        type.name = QStringLiteral("Type %1").arg(t);
+        type.fieldNames = {QStringLiteral("Front"), QStringLiteral("Back")};
+        type.notes = FieldRows(2);
+        type.notes.addField(QStringLiteral("front %1").arg(t));
+        type.notes.addField(QStringLiteral("back %1").arg(t));
+        type.notes.endRow();
+        deck.types.append(type);
+    }
+    const PhraseTable table;
+    ImportDialog dialog(QStringLiteral("many.txt"), deck, table);
+    QCOMPARE(dialog.findChildren<QComboBox*>().size(), 2 * ImportDialog::kShownTypes);
+    const QString summary = child<QLabel>(&dialog, "summaryLabel")->text();
+    QVERIFY2(summary.contains(QLatin1String(" new pairs to add")) &&
+                 summary.contains(QLatin1String("Only the first 50 of the ")),
+             qPrintable(summary));
+    QCOMPARE(dialog.importedInto(table).size(), 1000);
+}
+
+// A cloze note of more deletion numbers than become pairs gives its first
+// ones, and the preview says so.
+void TestPhrases::importDialogTellsOfCappedClozeNotes() {
+    Deck deck;
+    deck.format = QStringLiteral("Flashcard package");
+    NoteType cloze;
+    cloze.name = QStringLiteral("Cloze");
+    cloze.fieldNames = {QStringLiteral("Text"), QStringLiteral("Back Extra")};
+    cloze.clozeField = 0;
+    cloze.notes = FieldRows(2);
+    QString text;
+    for (int n = 1; n <= 150; ++n)
+        text += QStringLiteral("{{c%1::w%1}} ").arg(n);
+    cloze.notes.addField(text);
+    cloze.notes.addField(QString());
+    cloze.notes.endRow();
+    deck.types.append(cloze);
+    const PhraseTable table;
+    ImportDialog dialog(QStringLiteral("clozes.apkg"), deck, table);
+    const QString summary = child<QLabel>(&dialog, "summaryLabel")->text();
+    QVERIFY2(summary.startsWith(QLatin1String("100 new pairs to add to the table.")) &&
+                 summary.contains(QLatin1String("1 cloze note has more deletions than can become pairs")),
+             qPrintable(summary));
+    QCOMPARE(dialog.importedInto(table).size(), 100);
 }
 
 QTEST_MAIN(TestPhrases)

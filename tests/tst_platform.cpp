@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QMap>
 #include <QMessageBox>
@@ -60,6 +62,9 @@ private slots:
     void messageBoxesKeepWithinTheScreen();
     void dialogsEndWithTheirParent_data();
     void dialogsEndWithTheirParent();
+    void openDialogStartsInAFolder_data();
+    void openDialogStartsInAFolder();
+    void messageIsTitledWithTheAction();
     void withoutAnXServerNoKeyIsTaken();
     void autostartOnAndOff();
     void autostartEntryIsValid();
@@ -709,6 +714,53 @@ void TestPlatform::dialogsEndWithTheirParent() {
     }
     QVERIFY2(seen, "no dialog came up");
     QCOMPARE(!parent, !unattended);
+}
+
+void TestPlatform::openDialogStartsInAFolder_data() {
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("in the folder") << true;
+    QTest::newRow("folder missing: home") << false;
+}
+
+// The open dialog shows the folder it is given, or the home folder when that
+// one does not exist, never a folder's name as the file to open; it offers
+// the kinds of file asked for, every file last.
+void TestPlatform::openDialogStartsInAFolder() {
+    QFETCH(bool, folderExists);
+    QTemporaryDir folder;
+    const QString start = folderExists ? folder.path() : folder.filePath(QStringLiteral("Documents"));
+    QString shown;
+    QString name = QStringLiteral("(not seen)");
+    QStringList filters;
+    ModalWatch watch([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog) {
+            shown = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name = edit ? edit->text() : QStringLiteral("(no name field)");
+        }
+        modal->close();
+    });
+    platform::QtDialogs dialogs;
+    QCOMPARE(dialogs.openFile(nullptr, QStringLiteral("Open"), start,
+                              {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")}),
+             QString());
+    QCOMPARE(shown, folderExists ? QDir(start).absolutePath() : QDir::home().absolutePath());
+    QCOMPARE(name, QString());
+    QCOMPARE(filters, QStringList({"CSV files (*.csv)", "All files (*)"}));
+}
+
+// A message box may be titled with what failed instead of the program's name.
+void TestPlatform::messageIsTitledWithTheAction() {
+    QStringList titles;
+    ModalWatch watch([&](QWidget* modal) {
+        titles.append(modal->windowTitle());
+        modal->close();
+    });
+    platform::QtDialogs dialogs;
+    dialogs.message(nullptr, QStringLiteral("It could not be read."), QStringLiteral("Import Phrases"));
+    QCOMPARE(titles, QStringList{"Import Phrases"});
 }
 
 void TestPlatform::withoutAnXServerNoKeyIsTaken() {

@@ -948,8 +948,11 @@ void TestShell::fileImportImportsIntoThePhraseTable() {
     QVERIFY(m_app->runCommand(QStringLiteral("FileImport")));
     PhraseEditor* editor = m_app->existingPhraseEditor();
     QVERIFY(editor && editor->isVisible());
-    QVERIFY(m_os->fakeDialogs.log.contains(QStringLiteral("open: Choose a Deck to Import | ") +
-                                           m_os->folders().documentsFolder()));
+    const QString asked = QStringLiteral("open: Choose a Deck to Import | ") +
+                          m_os->folders().documentsFolder() + QStringLiteral(" | ");
+    QVERIFY2(std::any_of(m_os->fakeDialogs.log.cbegin(), m_os->fakeDialogs.log.cend(),
+                         [&](const QString& line) { return line.startsWith(asked); }),
+             qPrintable(m_os->fakeDialogs.log.join(QLatin1Char('\n'))));
     QVERIFY(QTest::qWaitFor([editor] { return !editor->importing(); }, 10000));
     auto* dialog = editor->findChild<QDialog*>(QStringLiteral("importDialog"));
     QVERIFY(dialog);

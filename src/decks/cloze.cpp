@@ -1,8 +1,7 @@
 #include "decks/cloze.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +28,10 @@ qsizetype markerAt(QStringView text, qsizetype at, int* number = nullptr) {
     return i + kHintSeparator.size() - at;
 }
 
+// What one text's pairs may write in all, in characters: each pair's
+// prompt is about as long as the text.
+constexpr qsizetype kWrittenChars = qsizetype(16) << 20;
+
 // One deletion: where it is in the text, and its parts.
 struct Deletion {
     int number = 0;
@@ -37,7 +40,6 @@ struct Deletion {
     qsizetype answerStart = 0; // after its marker
     qsizetype answerEnd = 0;   // its hint separator, or its "}}"
     qsizetype hintStart = -1;  // after the hint separator, or -1 without a hint
-    qsizetype firstNested = 0; // while it is read: the first deletion found inside it
 };
 
 class Clozes {
@@ -57,29 +59,45 @@ public:
 
     // The text from `start` to `end` with deletions numbered `number`
     // blanked and the others showing their answers; the blanked answers go
-    // to `answers`.
+    // to `answers`. A blanked deletion's answer and hint are written with
+    // `number` -1, which blanks nothing: the calls go two deep at most, and
+    // the deletions nested in others are walked with a list of their own.
     QString render(qsizetype start, qsizetype end, int number, QStringList* answers) const {
+        struct Shown {
+            qsizetype answerEnd; // where its answer, shown, ends
+            qsizetype end;       // where the text goes on after it
+        };
+        std::vector<Shown> shown; // the deletions being shown, innermost last
         QString out;
         qsizetype at = start;
-        for (qsizetype d = firstDeletionFrom(start); d < m_deletions.size(); ++d) {
-            const Deletion& deletion = m_deletions.at(d);
-            if (deletion.start >= end)
-                break;
-            if (deletion.start < at)
-                continue; // inside a deletion already written
-            out.append(m_text.sliced(at, deletion.start - at));
-            if (deletion.number == number) {
-                answers->append(render(deletion.answerStart, deletion.answerEnd, -1, nullptr).trimmed());
-                if (deletion.hintStart < 0)
-                    out.append(QLatin1String("[...]"));
-                else
-                    out.append(QLatin1Char('[') + hint(deletion) + QLatin1Char(']'));
-            } else {
-                out.append(render(deletion.answerStart, deletion.answerEnd, number, answers));
+        qsizetype d = firstDeletionFrom(start);
+        for (;;) {
+            const qsizetype limit = shown.empty() ? end : shown.back().answerEnd;
+            while (d < m_deletions.size() && m_deletions.at(d).start < at)
+                ++d; // inside a deletion already written, or in a hint left out
+            if (d < m_deletions.size() && m_deletions.at(d).start < limit) {
+                const Deletion& deletion = m_deletions.at(d);
+                out.append(m_text.sliced(at, deletion.start - at));
+                if (deletion.number == number) {
+                    answers->append(render(deletion.answerStart, deletion.answerEnd, -1, nullptr).trimmed());
+                    if (deletion.hintStart < 0)
+                        out.append(QLatin1String("[...]"));
+                    else
+                        out.append(QLatin1Char('[') + hint(deletion) + QLatin1Char(']'));
+                    at = deletion.end;
+                } else {
+                    shown.push_back(Shown{deletion.answerEnd, deletion.end});
+                    at = deletion.answerStart;
+                }
+                ++d;
+                continue;
             }
-            at = deletion.end;
+            out.append(m_text.sliced(at, limit - at));
+            if (shown.empty())
+                break;
+            at = shown.back().end; // past its hint and its "}}"
+            shown.pop_back();
         }
-        out.append(m_text.sliced(at, end - at));
         return out;
     }
 
@@ -88,8 +106,12 @@ public:
 private:
     // The deletions whose "}}" closes their marker, innermost first closed
     // first; markers left open and stray "}}" are text. Then in text order.
+    // A deletion's hint separator is its first "::" outside the deletions
+    // nested in it: one seen while it is the innermost open one. (A marker
+    // opened inside a deletion that is closed is closed first, so no marker
+    // left open lies inside a deletion.)
     void find() {
-        QVarLengthArray<Deletion, 8> open;
+        std::vector<Deletion> open;
         qsizetype i = 0;
         while (i < m_text.size()) {
             int number = 0;
@@ -98,47 +120,27 @@ private:
                 d.number = number;
                 d.start = i;
                 d.answerStart = i + marker;
-                d.firstNested = m_deletions.size();
-                open.append(d);
+                d.answerEnd = -1; // no hint separator seen yet
+                open.push_back(d);
                 i += marker;
-            } else if (!open.isEmpty() && m_text.sliced(i).startsWith(kClose)) {
-                Deletion d = open.last();
-                open.removeLast();
+            } else if (!open.empty() && m_text.sliced(i).startsWith(kClose)) {
+                Deletion d = open.back();
+                open.pop_back();
                 d.end = i + kClose.size();
-                d.answerEnd = hintSeparator(d, i);
-                if (d.answerEnd < i)
+                if (d.answerEnd >= 0)
                     d.hintStart = d.answerEnd + kHintSeparator.size();
                 else
                     d.answerEnd = i;
                 m_deletions.append(d);
                 i = d.end;
             } else {
+                if (!open.empty() && open.back().answerEnd < 0 && m_text.sliced(i).startsWith(kHintSeparator))
+                    open.back().answerEnd = i;
                 ++i;
             }
         }
         std::sort(m_deletions.begin(), m_deletions.end(),
                   [](const Deletion& a, const Deletion& b) { return a.start < b.start; });
-    }
-
-    // The first "::" of the deletion's answer up to `end` outside the
-    // deletions nested in it (those found since its marker), or `end`.
-    qsizetype hintSeparator(const Deletion& deletion, qsizetype end) const {
-        qsizetype at = deletion.answerStart;
-        while (at < end) {
-            const qsizetype separator = m_text.sliced(0, end).indexOf(kHintSeparator, at);
-            if (separator < 0)
-                return end;
-            const Deletion* around = nullptr;
-            for (qsizetype n = deletion.firstNested; n < m_deletions.size(); ++n) {
-                const Deletion& nested = m_deletions.at(n);
-                if (nested.start <= separator && separator < nested.end)
-                    around = &nested;
-            }
-            if (!around)
-                return separator;
-            at = around->end;
-        }
-        return end;
     }
 
     QString hint(const Deletion& deletion) const {
@@ -165,12 +167,22 @@ bool hasClozeDeletion(QStringView text) {
     return false;
 }
 
-QList<ClozePair> clozePairs(QStringView text) {
+QList<ClozePair> clozePairs(QStringView text, bool* capped) {
+    if (capped)
+        *capped = false;
     const Clozes clozes(text);
     QList<ClozePair> pairs;
     if (clozes.isEmpty())
         return pairs;
-    for (int number : clozes.numbers()) {
+    QList<int> numbers = clozes.numbers();
+    const qsizetype most =
+        std::clamp<qsizetype>(kWrittenChars / std::max<qsizetype>(1, text.size()), 1, kMaxClozePairs);
+    if (numbers.size() > most) {
+        numbers.resize(most);
+        if (capped)
+            *capped = true;
+    }
+    for (int number : std::as_const(numbers)) {
         QStringList answers;
         ClozePair pair;
         pair.prompt = clozes.render(0, text.size(), number, &answers);

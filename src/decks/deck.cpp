@@ -3,10 +3,22 @@
 #include "core/phrasefile.h"
 #include "decks/cloze.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
+
+QString readStoppedError() {
+    return QCoreApplication::translate("Deck", "The import was cancelled.");
+}
+
+QString tooMuchTextError() {
+    return QCoreApplication::translate("Deck", "The file holds more text than can be imported (more than %1 "
+                                               "million characters).")
+        .arg(kMaxDeckCharacters / 1000000);
+}
 
 QStringView FieldRows::field(qsizetype row, int field) const {
     const qsizetype at = row * m_fieldCount + field;
@@ -17,7 +29,8 @@ void FieldRows::addField(QStringView text) {
     if (m_rowFieldCount >= m_fieldCount)
         return;
     m_text.append(text);
-    m_starts.append(m_text.size());
+    Q_ASSERT(m_text.size() <= std::numeric_limits<quint32>::max());
+    m_starts.append(quint32(m_text.size()));
     ++m_rowFieldCount;
 }
 
@@ -154,7 +167,10 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
                 add(type.notes.field(n, choice.partA), type.notes.field(n, choice.partB), inShared);
                 continue;
             }
-            const QList<ClozePair> clozes = clozePairs(type.notes.field(n, choice.partA));
+            bool capped = false;
+            const QList<ClozePair> clozes = clozePairs(type.notes.field(n, choice.partA), &capped);
+            if (capped)
+                ++out.cappedNotes;
             if (clozes.isEmpty())
                 ++out.emptyNotes;
             for (const ClozePair& c : clozes) {
@@ -225,6 +241,16 @@ std::vector<bool> newRows(const PhraseTable& table, const PhraseTable& imported)
 qsizetype countNewPairs(const PhraseTable& table, const PhraseTable& imported) {
     const std::vector<bool> isNew = newRows(table, imported);
     return std::count(isNew.begin(), isNew.end(), true);
+}
+
+QList<qsizetype> newPairRows(const PhraseTable& table, const PhraseTable& imported) {
+    const std::vector<bool> isNew = newRows(table, imported);
+    QList<qsizetype> rows;
+    rows.reserve(std::count(isNew.begin(), isNew.end(), true));
+    for (qsizetype r = 0; r < imported.size(); ++r)
+        if (isNew[size_t(r)])
+            rows.append(r);
+    return rows;
 }
 
 qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool replace) {

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
 
 // Rows of a fixed number of fields, all their text in one buffer: a deck of
 // a hundred thousand notes is a few large blocks of memory, not hundreds of
@@ -34,8 +38,10 @@ private:
     int m_fieldCount = 0;
     QString m_text;
     // Where each field starts in m_text, row after row, and one more entry
-    // for where the last one ends.
-    QList<qsizetype> m_starts{0};
+    // for where the last one ends. 32 bits are enough: no reader takes more
+    // than kMaxDeckCharacters of text, and a deck of short fields is mostly
+    // this list.
+    QList<quint32> m_starts{0};
     int m_rowFieldCount = 0; // fields of the row being written
     qsizetype m_rows = 0;
 };
@@ -73,6 +79,26 @@ struct Deck {
     bool ok() const { return error.isEmpty(); }
 };
 
+// What reading a deck may cost, and how it is told to stop: files come from
+// strangers, so a small file must never hold the reader long.
+struct ReadLimits {
+    // Set (from any thread) to end the read soon; it then fails with
+    // readStoppedError().
+    const std::atomic_bool* stop = nullptr;
+    // The most time a package's queries may take in all.
+    std::chrono::milliseconds queryTime{30000};
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+};
+
+// The most text a deck's notes may hold, in characters (512 MB in memory).
+inline constexpr qsizetype kMaxDeckCharacters = qsizetype(256) << 20;
+
+// Why a read that was told to stop failed.
+QString readStoppedError();
+// Why a deck of more than kMaxDeckCharacters is refused.
+QString tooMuchTextError();
+
 // How one note type becomes pairs.
 struct FieldChoice {
     bool include = true;
@@ -91,6 +117,8 @@ struct DeckPairs {
     PhraseTable pairs;
     qsizetype cutParts = 0;   // parts cut to the longest a part may be
     qsizetype emptyNotes = 0; // notes left out because a part came out empty
+    // Cloze notes of more deletion numbers than become pairs (kMaxClozePairs).
+    qsizetype cappedNotes = 0;
 };
 DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype atMost = -1);
 
@@ -99,3 +127,6 @@ DeckPairs pairsOf(const Deck& deck, const QList<FieldChoice>& choices, qsizetype
 qsizetype mergePairs(PhraseTable& table, const PhraseTable& imported, bool replace);
 // How many pairs mergePairs would add to `table` (without `replace`).
 qsizetype countNewPairs(const PhraseTable& table, const PhraseTable& imported);
+// The rows of `imported` that mergePairs would add to `table` (without
+// `replace`), in their order.
+QList<qsizetype> newPairRows(const PhraseTable& table, const PhraseTable& imported);

@@ -3,6 +3,7 @@
 #include "decks/htmltext.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -99,6 +100,25 @@ QString noteTypesError() {
                                   "The flashcard package's collection could not be read: its note types are "
                                   "damaged."));
 }
+
+QString notATableError(const QString& name) {
+    return text(QT_TRANSLATE_NOOP(
+                    "FlashcardPackage",
+                    "The flashcard package's collection cannot be read: its \u201C%1\u201D is not "
+                    "a plain table (a view or a virtual table), as no flashcard program writes it."))
+        .arg(name);
+}
+QString tooSlowError(qint64 seconds) {
+    return text(QT_TRANSLATE_NOOP(
+                    "FlashcardPackage",
+                    "The flashcard package's collection could not be read: its queries took more "
+                    "than %1 seconds."))
+        .arg(seconds);
+}
+
+// The longest string, blob or row the collection may hand over: far more
+// than any note, and a bound on what one row can cost.
+constexpr int kMaxSqlLength = 64 << 20;
 
 // The error a libzip error code stands for.
 QString zipError(int code) {
@@ -296,7 +316,7 @@ Archive openZip(QByteArrayView package, QString& error) {
 }
 
 // Writes the newest collection the zip holds to `path`; why not, if not.
-QString unpackCollection(zip_t* archive, const QString& path) {
+QString unpackCollection(zip_t* archive, const QString& path, const ReadLimits& limits) {
     // Newest first: a newer package also holds an older collection that
     // only asks for a newer program.
     struct Collection {
@@ -343,6 +363,8 @@ QString unpackCollection(zip_t* archive, const QString& path) {
     QByteArray chunk(qsizetype(kChunkBytes), Qt::Uninitialized);
     qint64 read = 0;
     for (;;) {
+        if (limits.stopped())
+            return readStoppedError();
         const zip_int64_t n = zip_fread(entry.get(), chunk.data(), zip_uint64_t(chunk.size()));
         if (n < 0)
             return zipError(zip_error_code_zip(zip_file_get_error(entry.get())));
@@ -369,13 +391,67 @@ int compareUnicase(void*, int leftSize, const void* left, int rightSize, const v
     return a.compare(b, Qt::CaseInsensitive);
 }
 
-bool registerUnicase(const QSqlDatabase& db) {
+sqlite3* connectionOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// What SQLite's progress handler checks while a statement runs: whether
+// the reader was told to stop, or the queries took their time.
+struct Watch {
+    const ReadLimits* limits = nullptr;
+    QDeadlineTimer deadline;
+    bool timedOut = false;
+};
+
+int interruptWhenDue(void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    if (watch->limits->stopped())
+        return 1;
+    if (watch->deadline.hasExpired()) {
+        watch->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+// Makes the connection fit for a stranger's file: nothing in the schema
+// trusted, bounded lengths, no attached databases, the collation of the
+// newest collections, and statements that end when due. False when the
+// driver gives no SQLite handle to do that with.
+bool guard(const QSqlDatabase& db, Watch& watch) {
+    sqlite3* connection = connectionOf(db);
+    if (!connection)
         return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    return connection &&
-           sqlite3_create_collation(connection, "unicase", SQLITE_UTF8, nullptr, compareUnicase) == SQLITE_OK;
+    sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, kMaxSqlLength);
+    sqlite3_limit(connection, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+    sqlite3_limit(connection, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(connection, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+    sqlite3_progress_handler(connection, 1000, interruptWhenDue, &watch);
+    sqlite3_create_collation(connection, "unicase", SQLITE_UTF8, nullptr, compareUnicase);
+    return sqlite3_exec(connection, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The first of `names` that the schema has as something else than a plain
+// table (a view, a virtual table), or an empty text.
+QString firstNotATable(QSqlDatabase& db, const QStringList& names, QString& error) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // Views, virtual tables and triggers have no pages of their own.
+    if (!query.exec(QStringLiteral("SELECT name, type, rootpage FROM sqlite_master"))) {
+        error = query.lastError().text();
+        return {};
+    }
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (!names.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (query.value(1).toString() != QLatin1String("table") || query.value(2).toLongLong() <= 0)
+            return name;
+    }
+    return {};
 }
 
 // The field a cloze template names in "{{cloze:Field}}", or -1.
@@ -471,7 +547,7 @@ QString readNoteTypes(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
 }
 
 // Every note, in the order of its id, into its type's rows.
-QString readNotes(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
+QString readNotes(QSqlDatabase& db, std::map<qint64, NoteType>& types, const ReadLimits& limits) {
     for (auto& [id, type] : types)
         type.notes = FieldRows(int(type.fieldNames.size()));
     // Room for each type's rows, counted first: growing the list of where
@@ -491,7 +567,10 @@ QString readNotes(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
         return failed(query);
     qint64 lastTypeId = 0;
     NoteType* type = nullptr;
+    qsizetype characters = 0;
     while (query.next()) {
+        if (limits.stopped())
+            return readStoppedError();
         const qint64 typeId = query.value(0).toLongLong();
         if (typeId != lastTypeId || !type) {
             const auto found = types.find(typeId);
@@ -501,6 +580,9 @@ QString readNotes(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
         if (!type)
             continue;
         const QString fields = query.value(1).toString();
+        characters += fields.size();
+        if (characters > kMaxDeckCharacters)
+            return tooMuchTextError();
         FieldRows& rows = type->notes;
         QStringView rest(fields);
         for (int f = 0; f < rows.fieldCount(); ++f) {
@@ -518,11 +600,14 @@ QString readNotes(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
 }
 
 // Reads the collection's note types and notes.
-QString readCollection(const QString& path, QList<NoteType>& out) {
+QString readCollection(const QString& path, QList<NoteType>& out, const ReadLimits& limits) {
     // Connections are per thread: each read has its own, made, used and
     // removed on the calling thread.
     static std::atomic_int connections{0};
     const QString name = QStringLiteral("glimmora-package-%1").arg(connections.fetch_add(1));
+    Watch watch;
+    watch.limits = &limits;
+    watch.deadline = QDeadlineTimer(limits.queryTime);
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -530,21 +615,36 @@ QString readCollection(const QString& path, QList<NoteType>& out) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             error = sqlError(db.lastError().text());
+        } else if (!guard(db, watch)) {
+            error = sqlError(db.lastError().text());
         } else {
-            registerUnicase(db);
             std::map<qint64, NoteType> types;
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            const bool schema18 = query.exec(QStringLiteral("SELECT count() FROM sqlite_master WHERE type = "
-                                                            "'table' AND name = 'notetypes'")) &&
+            const bool schema18 = query.exec(QStringLiteral("SELECT count() FROM sqlite_master WHERE "
+                                                            "name = 'notetypes'")) &&
                                   query.next() && query.value(0).toInt() > 0;
             if (query.lastError().isValid())
                 error = failed(query);
             query.finish();
+            // Only plain tables are read: a view or a virtual table may run
+            // any query for as long as it likes.
+            const QStringList tables =
+                schema18 ? QStringList{QStringLiteral("notetypes"), QStringLiteral("fields"),
+                                       QStringLiteral("templates"), QStringLiteral("notes")}
+                         : QStringList{QStringLiteral("col"), QStringLiteral("notes")};
+            if (error.isEmpty()) {
+                QString why;
+                const QString notATable = firstNotATable(db, tables, why);
+                if (!why.isEmpty())
+                    error = sqlError(why);
+                else if (!notATable.isEmpty())
+                    error = notATableError(notATable);
+            }
             if (error.isEmpty())
                 error = schema18 ? readNoteTypes(db, types) : readModels(db, types);
             if (error.isEmpty())
-                error = readNotes(db, types);
+                error = readNotes(db, types, limits);
             if (error.isEmpty()) {
                 for (auto& [id, type] : types) {
                     if (!type.notes.isEmpty())
@@ -552,6 +652,12 @@ QString readCollection(const QString& path, QList<NoteType>& out) {
                 }
             }
         }
+        if (limits.stopped())
+            error = readStoppedError();
+        else if (watch.timedOut)
+            error = tooSlowError(std::chrono::duration_cast<std::chrono::seconds>(limits.queryTime).count());
+        if (sqlite3* connection = db.isOpen() ? connectionOf(db) : nullptr)
+            sqlite3_progress_handler(connection, 0, nullptr, nullptr);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -564,7 +670,7 @@ bool looksLikeZip(QByteArrayView bytes) {
     return bytes.startsWith("PK\x03\x04");
 }
 
-Deck read(QByteArrayView package) {
+Deck read(QByteArray package, const ReadLimits& limits) {
     Deck deck;
     deck.format = text(QT_TRANSLATE_NOOP("FlashcardPackage", "Flashcard package"));
     // libzip takes no bytes at all for an empty zip.
@@ -572,7 +678,7 @@ Deck read(QByteArrayView package) {
         deck.error = notZipError();
         return deck;
     }
-    const Archive archive = openZip(package, deck.error);
+    Archive archive = openZip(package, deck.error);
     if (!archive)
         return deck;
     // The collection is the only file written, into a folder of its own
@@ -583,9 +689,13 @@ Deck read(QByteArrayView package) {
         return deck;
     }
     const QString path = folder.filePath(QStringLiteral("collection.sqlite"));
-    deck.error = unpackCollection(archive.get(), path);
+    deck.error = unpackCollection(archive.get(), path, limits);
+    // The package's bytes are not needed any more: no more memory is held
+    // for them while the notes are read.
+    archive.reset();
+    package = QByteArray();
     if (deck.error.isEmpty())
-        deck.error = readCollection(path, deck.types);
+        deck.error = readCollection(path, deck.types, limits);
     if (!deck.ok())
         deck.types.clear();
     return deck;

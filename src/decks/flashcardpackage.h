@@ -30,8 +30,15 @@ bool looksLikeZip(QByteArrayView bytes);
 // order and its notes in the order of their ids; types without notes are
 // left out. Every field goes through plainTextOfHtml().
 //
+// The collection is read as a stranger's file deserves: only its tables
+// (a "notes" that is a view is refused, triggers never run), with the
+// schema untrusted, no string or row longer than 64 MiB, no more text than
+// kMaxDeckCharacters, and its queries ended once they took
+// `limits.queryTime` in all or `limits.stop` is set.
+//
 // May run on any thread: each call opens, uses and removes a database
-// connection of its own on the calling thread.
-Deck read(QByteArrayView package);
+// connection of its own on the calling thread. The bytes are let go of once
+// the collection is unpacked.
+Deck read(QByteArray package, const ReadLimits& limits = {});
 
 } // namespace FlashcardPackage

@@ -1,5 +1,7 @@
 #include "decks/htmltext.h"
 
+#include <QBitArray>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -171,33 +173,84 @@ private:
 
     // Where the '>' that ends a tag whose name ends at `from` is, or -1.
     // Quoted attribute values may hold a '>'; when a quote is never closed,
-    // the first '>' ends the tag.
+    // or no '>' stands outside quotes, the first '>' ends the tag.
+    //
+    // A scan that finds its '>' is the tag's length, which the text then
+    // skips. One that does not would read the rest of the text, for every
+    // such tag ("<a \">\"<a \">\"..."): after the first of them, where a
+    // scan from each place would find nothing is worked out once, from the
+    // end of the text backwards.
     qsizetype tagEnd(qsizetype from) {
         if (m_lastGreater == -2)
             m_lastGreater = m_html.lastIndexOf(u'>');
         if (from > m_lastGreater)
             return -1;
-        char16_t quote = 0;
-        for (qsizetype i = from; i < m_html.size(); ++i) {
-            const char16_t c = m_html[i].unicode();
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return i;
+        if (m_noTagEnd.isEmpty() || !m_noTagEnd.testBit(from)) {
+            char16_t quote = 0;
+            for (qsizetype i = from; i < m_html.size(); ++i) {
+                const char16_t c = m_html[i].unicode();
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    return i;
+                }
             }
+            if (m_noTagEnd.isEmpty())
+                findNoTagEnds();
         }
-        return m_html.indexOf(u'>', from);
+        return find(m_greater, from);
     }
 
-    // Skips past `terminator` from `from`; false when there is none.
-    bool skipPast(qsizetype from, QStringView terminator) {
-        const qsizetype end = m_html.indexOf(terminator, from);
+    // For each place in the text, whether a tag's scan from there (outside
+    // quotes) would find no '>' outside quotes.
+    void findNoTagEnds() {
+        const qsizetype size = m_html.size();
+        m_noTagEnd.resize(size + 1);
+        bool outside = true; // from the place after, outside quotes
+        bool inDouble = true;
+        bool inSingle = true;
+        m_noTagEnd.setBit(size);
+        for (qsizetype i = size - 1; i >= 0; --i) {
+            const char16_t c = m_html[i].unicode();
+            const bool fromOutside = c == '>' ? false : c == '"' ? inDouble : c == '\'' ? inSingle : outside;
+            inDouble = c == '"' ? outside : inDouble;
+            inSingle = c == '\'' ? outside : inSingle;
+            outside = fromOutside;
+            m_noTagEnd.setBit(i, outside);
+        }
+    }
+
+    // A text searched for again and again from places further on: once it
+    // is found, the place is kept while the searches start before it; once
+    // it is not, no search from further on looks again. However many
+    // unclosed comments or sound references a field holds, each search
+    // reads the text once in all.
+    struct Search {
+        QStringView what;
+        qsizetype found = -1;    // where it was last found
+        qsizetype noneFrom = -1; // from here on it is not in the text; -1: not known
+    };
+
+    qsizetype find(Search& search, qsizetype from) const {
+        if (search.noneFrom >= 0 && from >= search.noneFrom)
+            return -1;
+        if (search.found >= from)
+            return search.found;
+        search.found = m_html.indexOf(search.what, from);
+        if (search.found < 0)
+            search.noneFrom = from;
+        return search.found;
+    }
+
+    // Skips past what `search` looks for, from `from`; false when it is not there.
+    bool skipPast(Search& search, qsizetype from) {
+        const qsizetype end = find(search, from);
         if (end < 0)
             return false;
-        m_pos = end + terminator.size();
+        m_pos = end + search.what.size();
         return true;
     }
 
@@ -208,11 +261,11 @@ private:
         const char16_t next = at(start + 1);
         if (next == '!') {
             if (m_html.sliced(start).startsWith(u"<!--"))
-                return skipPast(start + 4, u"-->");
-            return skipPast(start + 2, u">");
+                return skipPast(m_commentEnd, start + 4);
+            return skipPast(m_greater, start + 2);
         }
         if (next == '?')
-            return skipPast(start + 2, u">");
+            return skipPast(m_greater, start + 2);
         const bool closing = next == '/';
         qsizetype i = start + (closing ? 2 : 1);
         if (!isAsciiLetter(at(i)))
@@ -307,11 +360,7 @@ private:
         static constexpr QStringView kSound = u"[sound:";
         if (!m_html.sliced(m_pos).startsWith(kSound))
             return false;
-        const qsizetype end = m_html.indexOf(u']', m_pos + kSound.size());
-        if (end < 0)
-            return false;
-        m_pos = end + 1;
-        return true;
+        return skipPast(m_closingBracket, m_pos + kSound.size());
     }
 
     static constexpr int kLongestTagName = 10;
@@ -320,6 +369,10 @@ private:
     LineWriter m_out;
     qsizetype m_pos = 0;
     qsizetype m_lastGreater = -2; // not looked for yet
+    Search m_greater{u">"};
+    Search m_commentEnd{u"-->"};
+    Search m_closingBracket{u"]"};
+    QBitArray m_noTagEnd; // found when first needed (findNoTagEnds)
 };
 
 } // namespace

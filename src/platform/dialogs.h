@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,8 +16,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // A message box with one OK button.
-    virtual void message(QWidget* parent, const QString& text) = 0;
+    // A message box with one OK button, titled `title` (the program's name
+    // when empty): the action that failed, say.
+    virtual void message(QWidget* parent, const QString& text, const QString& title = QString()) = 0;
 
     // A caution question with OK and Cancel; Cancel is the default button.
     // True when the user pressed OK.
@@ -26,8 +28,12 @@ public:
     virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial,
                                             const QString& prompt) = 0;
 
-    // Open and save dialogs without a file filter; an empty text when cancelled.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder) = 0;
+    // Open and save dialogs; an empty text when cancelled. They start in
+    // `folder`, or in the home folder when it does not exist, with no file
+    // name filled in. `filters` are the kinds of file to offer
+    // ("CSV files (*.csv)"), the first one chosen; none offers every file.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters = {}) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& suggestedName) = 0;
 

@@ -104,13 +104,13 @@ private:
 // parent closed while the dialog runs takes the dialog with it, and the
 // answer is then the one for Cancel.
 
-void QtDialogs::message(QWidget* parent, const QString& text) {
+void QtDialogs::message(QWidget* parent, const QString& text, const QString& title) {
     if (unattended()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return;
     }
-    QPointer<QMessageBox> box =
-        new ScreenBoundMessageBox(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, anchor(parent));
+    QPointer<QMessageBox> box = new ScreenBoundMessageBox(
+        QMessageBox::NoIcon, title.isEmpty() ? appTitle() : title, text, QMessageBox::Ok, anchor(parent));
     run(box, text);
     delete box;
 }
@@ -151,10 +151,22 @@ QString chosenFile(QPointer<QFileDialog> dialog, int answer) {
 }
 } // namespace
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder) {
-    QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, folder);
+namespace {
+// The folder a file dialog starts in: `folder` when there is one, else the
+// home folder. (Given a folder that does not exist, a file dialog shows its
+// parent and puts the missing folder's name where the file name goes.)
+QString startFolder(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+} // namespace
+
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
+                            const QStringList& filters) {
+    QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, startFolder(folder));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!filters.isEmpty())
+        dialog->setNameFilters(filters);
     const int answer = run(dialog, {});
     return chosenFile(dialog, answer);
 }
@@ -162,7 +174,8 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
                             const QString& suggestedName) {
     // A file path as the start: its folder is shown, its name proposed.
-    QPointer<QFileDialog> dialog = new QFileDialog(anchor(parent), title, QDir(folder).filePath(suggestedName));
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(anchor(parent), title, QDir(startFolder(folder)).filePath(suggestedName));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     const int answer = run(dialog, {});

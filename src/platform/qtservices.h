@@ -16,10 +16,11 @@ bool inWaylandSession();
 
 class QtDialogs final : public Dialogs {
 public:
-    void message(QWidget* parent, const QString& text) override;
+    void message(QWidget* parent, const QString& text, const QString& title = QString()) override;
     bool confirm(QWidget* parent, const QString& text) override;
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QStringList& filters = {}) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& suggestedName) override;
     AlertButton alert(QWidget* parent, const Alert& alert) override;

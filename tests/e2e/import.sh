@@ -52,7 +52,7 @@ preview=$(wait_for_window "Import Phrases" 30)
 OCR_TEXT=""
 # The preview: 20 basic notes, two cloze notes giving three pairs, two
 # notes of four fields: 25 pairs, all new.
-says_pairs() { preview_reads '25 pairs, 25 of them new to the table' import-preview.png; }
+says_pairs() { preview_reads '25 new pairs to add to the table' import-preview.png; }
 wait_until 10 says_pairs || fail "the preview reads '$OCR_TEXT' (see $shot)"
 activate "$preview"
 xdotool key Return # Import is the default button
@@ -78,7 +78,7 @@ preview=$(wait_for_window "Import Phrases" 30)
 activate "$preview"
 # "The first line names the columns", "Replace the table".
 xdotool key alt+f alt+r
-says_replace() { preview_reads '2 pairs, 2 of them different: they will replace the table' import-csv-preview.png; }
+says_replace() { preview_reads '2 pairs: they will replace the table' import-csv-preview.png; }
 wait_until 10 says_replace || fail "the CSV preview reads '$OCR_TEXT' (see $shot)"
 xdotool key alt+i # Import
 wait_until 10 is_unmapped "$preview" || fail "the CSV preview did not close on Alt+I"

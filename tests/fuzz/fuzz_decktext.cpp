@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString plain = plainTextOfHtml(text);
     if (plain != plain.trimmed() || breaksALine(plain))
         std::abort();
-    for (const ClozePair& pair : clozePairs(text))
-        (void)pair.prompt.size();
+    bool capped = false;
+    const QList<ClozePair> pairs = clozePairs(text, &capped);
+    if (pairs.size() > kMaxClozePairs || (capped && pairs.isEmpty()))
+        std::abort();
     return 0;
 }

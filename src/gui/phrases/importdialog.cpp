@@ -1,6 +1,7 @@
 #include "gui/phrases/importdialog.h"
 
 #include "core/phrasefile.h"
+#include "decks/cloze.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,14 +40,14 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
         m_choices.append(defaultChoice(type));
 
     auto* layout = new QVBoxLayout(this);
-    QLabel* file = plainLabel(tr("%1: %2").arg(m_deck.format, fileName));
-    file->setObjectName(QStringLiteral("fileLabel"));
-    file->setWordWrap(true);
-    layout->addWidget(file);
+    m_file = plainLabel(tr("%1: %2").arg(m_deck.format, fileName));
+    m_file->setObjectName(QStringLiteral("fileLabel"));
+    m_file->setWordWrap(true);
+    layout->addWidget(m_file);
 
     auto* fields = new QGroupBox(tr("Fields"));
     addTypeRows(fields);
-    if (m_deck.types.size() > 4) {
+    if (m_rows.size() > 4) {
         auto* scroll = new QScrollArea;
         scroll->setWidget(fields);
         scroll->setWidgetResizable(true);
@@ -113,8 +115,23 @@ ImportDialog::ImportDialog(const QString& fileName, Deck deck, const PhraseTable
 
     // Return imports, whichever control the dialog would first give the focus to.
     m_import->setFocus();
-    resize(qMax(sizeHint().width(), 560), sizeHint().height());
     refresh();
+    resize(qMax(sizeHint().width(), 560), sizeHint().height());
+    fitLabels();
+}
+
+void ImportDialog::fitLabels() {
+    // A wrapped label's height depends on its width, which the dialog's
+    // layout does not take into account for its least size: without this,
+    // a summary of three lines would be drawn over the preview.
+    for (QLabel* label : {m_file, m_summary})
+        label->setMinimumHeight(
+            label->heightForWidth(qMax(label->width(), label->minimumSizeHint().width())));
+}
+
+void ImportDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitLabels();
 }
 
 void ImportDialog::addTypeRows(QWidget* box) {
@@ -122,7 +139,8 @@ void ImportDialog::addTypeRows(QWidget* box) {
     grid->setColumnStretch(0, 1);
     grid->addWidget(plainLabel(tr("Part A")), 0, 1);
     grid->addWidget(plainLabel(tr("Part B")), 0, 2);
-    for (qsizetype t = 0; t < m_deck.types.size(); ++t) {
+    const qsizetype shown = qMin<qsizetype>(m_deck.types.size(), kShownTypes);
+    for (qsizetype t = 0; t < shown; ++t) {
         const NoteType& type = m_deck.types.at(t);
         const FieldChoice& choice = m_choices.at(t);
         TypeRow row;
@@ -131,6 +149,8 @@ void ImportDialog::addTypeRows(QWidget* box) {
         row.include->setChecked(choice.include);
         row.include->setEnabled(type.notes.fieldCount() >= 2 || type.clozeField >= 0);
         row.partA = new QComboBox;
+        // As wide as the longest field name, whichever names are shown.
+        row.partA->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         row.partA->setObjectName(QStringLiteral("partAField%1").arg(t));
         grid->addWidget(row.include, int(t) + 1, 0);
         grid->addWidget(row.partA, int(t) + 1, 1);
@@ -140,6 +160,7 @@ void ImportDialog::addTypeRows(QWidget* box) {
             grid->addWidget(answer, int(t) + 1, 2);
         } else {
             row.partB = new QComboBox;
+            row.partB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             row.partB->setObjectName(QStringLiteral("partBField%1").arg(t));
             grid->addWidget(row.partB, int(t) + 1, 2);
         }
@@ -192,20 +213,32 @@ void ImportDialog::readChoices() {
 void ImportDialog::refresh() {
     readChoices();
     m_pairs = pairsOf(m_deck, m_choices);
-    const qsizetype newPairs = countNewPairs(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
+    // What the import adds: each pair once, and in "Add", only those the
+    // table does not hold yet. The preview shows those and counts them.
+    const QList<qsizetype> added = newPairRows(replacesTable() ? PhraseTable() : m_table, m_pairs.pairs);
+    const qsizetype newPairs = added.size();
+    const qsizetype leftOut = m_pairs.pairs.size() - newPairs;
 
-    const qsizetype pairs = m_pairs.pairs.size();
     QString text;
-    if (pairs == 0)
+    if (m_pairs.pairs.isEmpty())
         text = tr("These choices give no pairs.");
-    else if (pairs == 1)
-        text = replacesTable() ? tr("1 pair: it will replace the table.")
-               : newPairs == 1 ? tr("1 pair, new to the table.")
-                                 : tr("1 pair, already in the table.");
+    else if (replacesTable())
+        text = newPairs == 1 ? tr("1 pair: it will replace the table.")
+                             : tr("%1 pairs: they will replace the table.").arg(count(newPairs));
+    else if (newPairs == 0)
+        text = tr("No new pairs: the table holds them all already.");
     else
-        text = (replacesTable() ? tr("%1 pairs, %2 of them different: they will replace the table.")
-                                : tr("%1 pairs, %2 of them new to the table."))
-                   .arg(count(pairs), count(newPairs));
+        text = newPairs == 1 ? tr("1 new pair to add to the table.")
+                             : tr("%1 new pairs to add to the table.").arg(count(newPairs));
+    if (leftOut == 1)
+        text += u' ' + (replacesTable() ? tr("1 more that the file holds twice is left out.")
+                                        : tr("1 more that the table holds already, or that the file holds "
+                                             "twice, is left out."));
+    else if (leftOut > 1)
+        text += u' ' + (replacesTable() ? tr("%1 more that the file holds twice are left out.")
+                                        : tr("%1 more that the table holds already, or that the file holds "
+                                             "twice, are left out."))
+                           .arg(count(leftOut));
     if (m_pairs.emptyNotes > 0)
         text += u' ' + (m_pairs.emptyNotes == 1
                             ? tr("1 note is left out: a part of it is empty (pictures and sounds are not "
@@ -216,14 +249,28 @@ void ImportDialog::refresh() {
     if (m_pairs.cutParts > 0)
         text += u' ' + tr("%1 parts longer than %2 characters are cut.")
                            .arg(count(m_pairs.cutParts), count(PhraseFile::kMaxPartLength));
+    if (m_pairs.cappedNotes == 1)
+        text += u' ' + tr("1 cloze note has more deletions than can become pairs: only its first %1 (fewer "
+                          "in a very long note) are imported.")
+                           .arg(count(kMaxClozePairs));
+    else if (m_pairs.cappedNotes > 1)
+        text += u' ' + tr("%1 cloze notes have more deletions than can become pairs: only the first %2 of "
+                          "each (fewer in a very long note) are imported.")
+                           .arg(count(m_pairs.cappedNotes), count(kMaxClozePairs));
+    if (m_deck.types.size() > m_rows.size())
+        text += u' ' + tr("Only the first %1 of the %2 kinds of note are listed above; the others give "
+                          "pairs of their first two fields.")
+                           .arg(count(m_rows.size()), count(m_deck.types.size()));
     m_summary->setText(text);
-    m_import->setEnabled(newPairs > 0 || (replacesTable() && !m_pairs.pairs.isEmpty()));
+    fitLabels();
+    m_import->setEnabled(newPairs > 0);
 
-    const qsizetype shown = qMin<qsizetype>(kPreviewRows, m_pairs.pairs.size());
+    const qsizetype shown = qMin<qsizetype>(kPreviewRows, added.size());
     m_preview->setRowCount(int(shown));
     for (int r = 0; r < shown; ++r) {
-        m_preview->setItem(r, 0, new QTableWidgetItem(m_pairs.pairs.partA(r).toString()));
-        m_preview->setItem(r, 1, new QTableWidgetItem(m_pairs.pairs.partB(r).toString()));
+        const qsizetype row = added.at(r);
+        m_preview->setItem(r, 0, new QTableWidgetItem(m_pairs.pairs.partA(row).toString()));
+        m_preview->setItem(r, 1, new QTableWidgetItem(m_pairs.pairs.partB(row).toString()));
     }
 }
 

@@ -22,6 +22,9 @@ class ImportDialog final : public QDialog {
 public:
     // How many pairs the preview shows.
     static constexpr int kPreviewRows = 5;
+    // How many kinds of note get a row of choices; the others give pairs as
+    // their kind usually does (defaultChoice).
+    static constexpr int kShownTypes = 50;
 
     // `deck` read from the file named `fileName`, for `table` as the phrase
     // editor holds it.
@@ -41,12 +44,19 @@ private:
     void showFieldNames();
     void refresh();
     bool replacesTable() const;
+    // Gives the wrapped labels the height their text takes at their width.
+    void fitLabels();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     Deck m_deck;
     const PhraseTable& m_table;
     QList<FieldChoice> m_choices;
     QList<TypeRow> m_rows;
     DeckPairs m_pairs;       // under the current choices, duplicates kept
+    QLabel* m_file = nullptr;
     QLabel* m_summary = nullptr;
     QCheckBox* m_header = nullptr;
     QTableWidget* m_preview = nullptr;

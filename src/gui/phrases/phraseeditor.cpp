@@ -10,6 +10,9 @@
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -17,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -110,7 +115,7 @@ PhraseEditor::PhraseEditor(const PhraseTable& table, const PhraseStore& store, p
 }
 
 PhraseEditor::~PhraseEditor() {
-    finishReading();
+    stopReading();
     // A cell still being edited is committed while the window goes away, after
     // this part of it is gone: the model's signals must no longer reach it.
     disconnect(m_model, nullptr, this, nullptr);
@@ -225,7 +230,10 @@ void PhraseEditor::chooseImport() {
     if (importing())
         return;
     m_view->commitOpenEditor();
-    const QString path = m_dialogs.openFile(this, tr("Choose a Deck to Import"), m_documents);
+    const QString path =
+        m_dialogs.openFile(this, tr("Choose a Deck to Import"), m_documents,
+                           {tr("Flashcard packages (*.apkg *.colpkg)"), tr("CSV files (*.csv)"),
+                            tr("Text files (*.txt *.tsv)"), tr("All files (*)")});
     if (!path.isEmpty())
         importFile(path);
 }
@@ -234,39 +242,91 @@ void PhraseEditor::importFile(const QString& path) {
     if (importing())
         return;
     m_view->commitOpenEditor();
+    // What the thread uses is its own: it may outlive the window.
     auto deck = std::make_shared<Deck>();
-    m_reading = QThread::create([deck, path] { *deck = readDeck(path); });
-    const int reading = ++m_readings;
-    connect(m_reading, &QThread::finished, this, [this, deck, path, reading] {
-        // A reading that the window waited for as it closed is not shown.
-        if (!m_reading || reading != m_readings)
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    QThread* reading = QThread::create([deck, stop, path] {
+        ReadLimits limits;
+        limits.stop = stop.get();
+        *deck = readDeck(path, limits);
+    });
+    m_reading = reading;
+    m_stopReading = stop;
+    connect(reading, &QThread::finished, reading, &QObject::deleteLater);
+    connect(reading, &QThread::finished, this, [this, reading, deck, path] {
+        // A reading that was cancelled, or that the window stopped waiting
+        // for as it closed, is not shown.
+        if (m_reading != reading)
             return;
-        finishReading();
+        m_reading = nullptr;
+        delete m_readingWindow;
+        unsetCursor();
         showImport(path, std::move(*deck));
     });
     setCursor(Qt::BusyCursor);
-    m_reading->start();
+    reading->start();
+    showReading(path);
 }
 
-void PhraseEditor::finishReading() {
+void PhraseEditor::showReading(const QString& path) {
+    auto* window = new QDialog(this);
+    window->setObjectName(QStringLiteral("importReading"));
+    window->setWindowTitle(tr("Reading a Deck"));
+    auto* layout = new QVBoxLayout(window);
+    auto* label = new QLabel(tr("Reading \u201C%1\u201D\u2026").arg(shownPath(QFileInfo(path).fileName())));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    layout->addWidget(bar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelImportButton"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::reject);
+    // Cancel, Escape and the window's close button alike.
+    connect(window, &QDialog::rejected, this, &PhraseEditor::cancelImport);
+    m_readingWindow = window;
+    window->show();
+}
+
+void PhraseEditor::cancelImport() {
+    stopReading();
+}
+
+void PhraseEditor::stopReading() {
+    if (m_readingWindow) {
+        QDialog* window = m_readingWindow;
+        m_readingWindow = nullptr;
+        window->disconnect(this);
+        window->hide();
+        window->deleteLater(); // it may be the one asking, from its signal
+    }
     if (!m_reading)
         return;
-    m_reading->wait();
-    delete m_reading;
+    QThread* reading = m_reading;
     m_reading = nullptr;
+    m_stopReading->store(true);
     unsetCursor();
+    // A reader stops soon once told to (its loops and SQLite's progress
+    // handler look at the flag), but a file system may keep it in a call:
+    // the window does not wait for ever. It deletes itself when it ends.
+    reading->wait(QDeadlineTimer(kReaderWaitMs));
 }
 
 void PhraseEditor::showImport(const QString& path, Deck deck) {
     const QString fileName = shownPath(QFileInfo(path).fileName());
     if (!deck.ok()) {
-        m_dialogs.message(this, tr("The file \"%1\" could not be imported: %2\nThe table is unchanged.")
-                                    .arg(shownPath(path), deck.error));
+        m_dialogs.message(this,
+                          tr("The file \"%1\" could not be imported: %2\nThe table is unchanged.")
+                              .arg(shownPath(path), deck.error),
+                          tr("Import Phrases"));
         return;
     }
     if (deck.types.isEmpty()) {
-        m_dialogs.message(this, tr("The file \"%1\" holds no notes to import.\nThe table is unchanged.")
-                                    .arg(shownPath(path)));
+        m_dialogs.message(
+            this,
+            tr("The file \"%1\" holds no notes to import.\nThe table is unchanged.").arg(shownPath(path)),
+            tr("Import Phrases"));
         return;
     }
     auto* dialog = new ImportDialog(fileName, std::move(deck), m_model->rows(), this);
@@ -294,7 +354,7 @@ void PhraseEditor::dropEvent(QDropEvent* event) {
 }
 
 bool PhraseEditor::saveOnClose() {
-    finishReading(); // a deck still being read is not imported
+    stopReading(); // a deck still being read is not imported
     m_view->commitOpenEditor();
     if (rowCount() == 0) {
         useDefaultList();

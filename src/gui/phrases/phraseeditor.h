@@ -4,10 +4,16 @@
 #include "core/phrasetable.h"
 #include "gui/common/defaultbuttons.h"
 
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class PhraseTableModel;
-class QThread;
+class QDialog;
+
 struct Deck;
 class PhraseView;
 class QLabel;
@@ -46,8 +52,15 @@ public:
     // accepts join the table. A file that cannot be read leaves the table
     // as it was, and the user is told why.
     void importFile(const QString& path);
-    // Whether a deck is being read.
+    // Whether a deck is being read. Meanwhile a small "Import Phrases"
+    // window says so, with a Cancel button (cancelImport).
     bool importing() const { return m_reading != nullptr; }
+    // Stops reading the deck, if one is being read; nothing of it is shown.
+    void cancelImport();
+
+    // How long closing the window waits for a reading told to stop; after
+    // that it is left to end (and tidy up) on its own.
+    static constexpr int kReaderWaitMs = 2000;
 
 signals:
     // The table as the window closes, for the run to take its phrases from.
@@ -75,7 +88,10 @@ private:
     void loadFile();
     void saveFile();
     void showImport(const QString& path, Deck deck);
-    void finishReading();
+    void showReading(const QString& path);
+    // Tells a reading under way to stop, waits for it at most kReaderWaitMs
+    // and lets it go.
+    void stopReading();
 
     const PhraseStore& m_store;
     platform::Dialogs& m_dialogs;
@@ -90,6 +106,7 @@ private:
     DefaultButtons m_defaults;
     bool m_changed = false;             // the table changed since it was read or last saved
     bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
-    QThread* m_reading = nullptr;       // reads a deck to import
-    int m_readings = 0;                 // how many were started
+    QPointer<QThread> m_reading;        // reads a deck to import; deletes itself once done
+    std::shared_ptr<std::atomic_bool> m_stopReading; // tells it to stop
+    QPointer<QDialog> m_readingWindow;               // "Reading ...", with Cancel
 };

@@ -11,9 +11,10 @@ template <typename T> T takeFirstOr(QList<T>& queue, T fallback) {
 }
 } // namespace
 
-void FakeDialogs::message(QWidget*, const QString& text) {
+void FakeDialogs::message(QWidget*, const QString& text, const QString& title) {
     log.append(QStringLiteral("message: ") + text);
     messages.append(text);
+    messageTitles.append(title);
     if (onMessage)
         onMessage(text);
 }
@@ -28,8 +29,10 @@ std::optional<QColor> FakeDialogs::pickColor(QWidget*, const QColor&, const QStr
     return takeFirstOr<std::optional<QColor>>(colorAnswers, std::nullopt);
 }
 
-QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder) {
-    log.append(QStringLiteral("open: ") + title + QStringLiteral(" | ") + folder);
+QString FakeDialogs::openFile(QWidget*, const QString& title, const QString& folder,
+                              const QStringList& filters) {
+    log.append(QStringLiteral("open: ") + title + QStringLiteral(" | ") + folder +
+               (filters.isEmpty() ? QString() : QStringLiteral(" | ") + filters.join(QLatin1String(";;"))));
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 

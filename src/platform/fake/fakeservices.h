@@ -15,20 +15,23 @@ namespace platform {
 // Dialogs that answer from a script and record what they were asked.
 class FakeDialogs final : public Dialogs {
 public:
-    void message(QWidget* parent, const QString& text) override;
+    void message(QWidget* parent, const QString& text, const QString& title = QString()) override;
     bool confirm(QWidget* parent, const QString& text) override;
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QStringList& filters = {}) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& suggestedName) override;
     AlertButton alert(QWidget* parent, const Alert& alert) override;
     bool print(QWidget* parent, QPrinter& printer) override;
 
     // What was shown, one line a dialog: "message: <text>", "confirm: <text>",
-    // "color: <prompt>", "open: <title> | <folder>", "save: <title> | <folder> | <name>",
+    // "color: <prompt>", "open: <title> | <folder>" (and " | <filters>" separated by ";;" when
+    // it has filters), "save: <title> | <folder> | <name>",
     // "alert: <title> | <message>", "print".
     QStringList log;
     QStringList messages; // texts of the message boxes, in order
+    QStringList messageTitles; // their titles, in order; empty for the program's name
     QList<Alert> alerts;  // the alerts, whole, in order
 
     // Scripted answers, used first in first out; when a queue is empty the
