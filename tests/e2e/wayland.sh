@@ -90,11 +90,6 @@ xdotool key --window "$setup" Return
 wait_until 10 is_unmapped "$setup" || fail "Done did not put the setup window away"
 "$BIN" --start 2>"$E2E_TMP/err" || fail "--start failed: $(cat "$E2E_TMP/err")"
 
-# A command reaches it.
-"$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
-table=$(wait_for_window "Flash Text Maintenance")
-timeout 20 import -window "$table" "$E2E_ARTIFACTS/wayland-table.png" 2>/dev/null || true
-
 # The portal's "pause" pauses the run: then, and only then, --continue
 # applies (refused, it changes nothing, so it can be asked again).
 "$BIN" --continue 2>/dev/null && fail "--continue applied before the portal's pause"
@@ -105,6 +100,14 @@ wait_until 10 "$BIN" --continue ||
 "$BIN" --pause 2>"$E2E_TMP/err" || fail "--pause failed: $(cat "$E2E_TMP/err")"
 echo "activate pause" >&"$portal_in"
 wait_until 10 "$BIN" --pause || fail "the portal's second pause did not continue the run"
+
+# A command reaches it: the table opens, and holds the running run until
+# --continue.
+"$BIN" --continue 2>"$E2E_TMP/err" || fail "--continue failed: $(cat "$E2E_TMP/err")"
+"$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
+table=$(wait_for_window "Flash Text Maintenance")
+timeout 20 import -window "$table" "$E2E_ARTIFACTS/wayland-table.png" 2>/dev/null || true
+"$BIN" --continue 2>"$E2E_TMP/err" || fail "--continue of the run held by the table failed: $(cat "$E2E_TMP/err")"
 
 "$BIN" --quit 2>"$E2E_TMP/err" || fail "--quit failed: $(cat "$E2E_TMP/err")"
 wait_for_exit 20 || fail "the program still runs after --quit"
