@@ -12,6 +12,9 @@ MAKE=${2:?usage: deck_bounds.sh path/to/read_deck path/to/make_deck}
 work=$(mktemp -d "${TMPDIR:-/tmp}/deck-bounds.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
+# Built with the address sanitizer (make test-asan)?
+sanitized=0
+ldd "$READ" 2>/dev/null | grep -q libasan && sanitized=1
 
 fail() {
     echo "deck_bounds: FAIL $*" >&2
@@ -25,10 +28,21 @@ bounded() {
     local name=$1 seconds=$2 megabytes=$3 pattern=$4
     shift 4
     local out status start=$SECONDS
-    out=$(
-        ulimit -v $((megabytes * 1024))
-        exec timeout -s KILL "$seconds" "$READ" "$@" 2>&1
-    )
+    if ((sanitized)); then
+        # The sanitizers reserve terabytes of address space: the bound is on
+        # what the process holds (three times the plain build's, as their
+        # allocator keeps more), and on four times the time.
+        seconds=$((seconds * 4))
+        out=$(
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=$((megabytes * 3))" \
+                exec timeout -s KILL "$seconds" "$READ" "$@" 2>&1
+        )
+    else
+        out=$(
+            ulimit -v $((megabytes * 1024))
+            exec timeout -s KILL "$seconds" "$READ" "$@" 2>&1
+        )
+    fi
     status=$?
     if ((status == 137)); then
         fail "$name: not done within $seconds s"
