@@ -252,17 +252,19 @@ void PhraseEditor::importFile(const QString& path) {
     });
     m_reading = reading;
     m_stopReading = stop;
-    connect(reading, &QThread::finished, reading, &QObject::deleteLater);
-    connect(reading, &QThread::finished, this, [this, reading, deck, path] {
+    connect(reading, &QThread::finished, this, [this, stop, deck, path] {
         // A reading that was cancelled, or that the window stopped waiting
-        // for as it closed, is not shown.
-        if (m_reading != reading)
+        // for as it closed, is not shown. (It is known by its stop flag: the
+        // thread itself may be gone by now.)
+        if (m_stopReading != stop)
             return;
+        m_stopReading.reset();
         m_reading = nullptr;
         delete m_readingWindow;
         unsetCursor();
         showImport(path, std::move(*deck));
     });
+    connect(reading, &QThread::finished, reading, &QObject::deleteLater);
     setCursor(Qt::BusyCursor);
     reading->start();
     showReading(path);
@@ -301,16 +303,18 @@ void PhraseEditor::stopReading() {
         window->hide();
         window->deleteLater(); // it may be the one asking, from its signal
     }
-    if (!m_reading)
+    if (!m_stopReading)
         return;
-    QThread* reading = m_reading;
-    m_reading = nullptr;
     m_stopReading->store(true);
+    m_stopReading.reset();
+    const QPointer<QThread> reading = m_reading;
+    m_reading = nullptr;
     unsetCursor();
     // A reader stops soon once told to (its loops and SQLite's progress
     // handler look at the flag), but a file system may keep it in a call:
     // the window does not wait for ever. It deletes itself when it ends.
-    reading->wait(QDeadlineTimer(kReaderWaitMs));
+    if (reading)
+        reading->wait(QDeadlineTimer(kReaderWaitMs));
 }
 
 void PhraseEditor::showImport(const QString& path, Deck deck) {

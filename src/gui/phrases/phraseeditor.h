@@ -54,7 +54,7 @@ public:
     void importFile(const QString& path);
     // Whether a deck is being read. Meanwhile a small "Import Phrases"
     // window says so, with a Cancel button (cancelImport).
-    bool importing() const { return m_reading != nullptr; }
+    bool importing() const { return m_stopReading != nullptr; }
     // Stops reading the deck, if one is being read; nothing of it is shown.
     void cancelImport();
 
@@ -107,6 +107,6 @@ private:
     bool m_changed = false;             // the table changed since it was read or last saved
     bool m_keptAfterFailedSave = false; // a close was refused once because saving failed
     QPointer<QThread> m_reading;        // reads a deck to import; deletes itself once done
-    std::shared_ptr<std::atomic_bool> m_stopReading; // tells it to stop
+    std::shared_ptr<std::atomic_bool> m_stopReading; // tells it to stop; none when no deck is being read
     QPointer<QDialog> m_readingWindow;               // "Reading ...", with Cancel
 };
