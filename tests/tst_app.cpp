@@ -97,6 +97,9 @@ private slots:
 
 private:
     void startUp(QSize usable = QSize(1280, 778));
+    // Runs the event loop until the program quits: its exit code, or 99
+    // when it has not quit within 5 s.
+    int execUntilQuit();
     // Starts a run as a user does: Setup, Done, Start.
     void startRun();
     // Closes the control window as a user does and runs the event loop until the program quits.
@@ -140,11 +143,7 @@ void TestApp::startRun() {
 
 void TestApp::closeControlWindowAndQuit() {
     QTimer::singleShot(0, control(), &QWidget::close);
-    QTimer guard; // never reached unless the program fails to quit
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(execUntilQuit(), 0);
 }
 
 void TestApp::writePreferencesFile(const QString& name, const QByteArray& content) {
@@ -629,6 +628,14 @@ void TestApp::commandsWaitWhileAModalWindowIsUp() {
     QVERIFY(m_app->aboutBox());
 }
 
+int TestApp::execUntilQuit() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QApplication::exec();
+}
+
 void TestApp::systemQuitClosesAnOpenDialogFirst() {
     // The system asks the program to end while a dialog of the phrase editor
     // waits for an answer (a file dialog, say): the dialog is closed with the
@@ -646,11 +653,7 @@ void TestApp::systemQuitClosesAnOpenDialogFirst() {
         answer = dialog.exec();
         editorOutlivedTheDialog = !parent.isNull();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(execUntilQuit(), 0);
     QCOMPARE(answer, int(QDialog::Rejected));
     QVERIFY(editorOutlivedTheDialog);
     QCOMPARE(quitting.count(), 1);
@@ -667,11 +670,7 @@ void TestApp::systemQuitWithAFailingSaveAsksNothing() {
     QVERIFY(QFile::remove(store));
     QVERIFY(QDir().mkpath(store));
     QTimer::singleShot(0, m_app.get(), &App::quitForSystem);
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(execUntilQuit(), 0);
     QVERIFY(!m_app->existingPhraseEditor());
     // Said once, where nobody is asked to answer: the changes are lost, and
     // no window stays open for Save File.
@@ -705,11 +704,7 @@ void TestApp::systemQuitDuringTheTablesSaveMessageSavesOnceMore() {
         m_app->quitForSystem();
     };
     QTimer::singleShot(0, editor, &QWidget::close);
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(execUntilQuit(), 0);
     QVERIFY(!m_app->existingPhraseEditor());
     const QStringList lost = m_os->fakeDialogs.messages.filter(QStringLiteral("are lost"));
     if (roomAgain) {
