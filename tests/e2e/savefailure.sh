@@ -20,6 +20,17 @@ trap 'cleanup_mount; e2e_cleanup' EXIT
 start_xserver 1280x800
 start_wm
 
+# add_row TABLE: types Cuba / Havana into the phrase table's window and adds the row.
+add_row() {
+    local bar
+    bar=$(bar_height "$1" 385)
+    click_in "$1" 160 $((258 + bar))
+    xdotool type --delay 20 "Cuba"
+    click_in "$1" 450 $((258 + bar))
+    xdotool type --delay 20 "Havana"
+    xdotool key Return
+}
+
 fill_disk() {
     dd if=/dev/zero of="$E2E_CONFIG/filler" bs=4k 2>/dev/null || true
     dd if=/dev/zero of="$E2E_CONFIG/filler" bs=1 oflag=append conv=notrunc 2>/dev/null || true
@@ -41,12 +52,7 @@ for case in unchanged-table changed-table; do
         box=$(wait_for_window Glimmora)
         xdotool windowactivate --sync "$box" key Return
         table=$(wait_for_window "Flash Text Maintenance")
-        bar=$(bar_height "$table" 385)
-        click_in "$table" 160 $((258 + bar))
-        xdotool type --delay 20 "Cuba"
-        click_in "$table" 450 $((258 + bar))
-        xdotool type --delay 20 "Havana"
-        xdotool key Return
+        add_row "$table"
         # The row is in the table once the count under it reads 1.
         wait_until 10 test "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "Flash Text Maintenance" ||
             fail "the phrase table lost the focus while a row was added"
@@ -89,12 +95,7 @@ for case in quit-message table-message; do
         if [ "$case" = table-message ]; then
             "$BIN" --show-table 2>"$E2E_TMP/err" || fail "--show-table failed: $(cat "$E2E_TMP/err")"
             table=$(wait_for_window "Flash Text Maintenance")
-            bar=$(bar_height "$table" 385)
-            click_in "$table" 160 $((258 + bar))
-            xdotool type --delay 20 "Cuba"
-            click_in "$table" 450 $((258 + bar))
-            xdotool type --delay 20 "Havana"
-            xdotool key Return
+            add_row "$table"
             fill_disk
             wmctrl -i -c "$table"
         else
