@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 # Built with the address sanitizer (make test-asan)?
 sanitized=0
-ldd "$READ" 2>/dev/null | grep -q libasan && sanitized=1
+[[ $(ldd "$READ" 2>/dev/null) == *libasan* ]] && sanitized=1
 
 fail() {
     echo "deck_bounds: FAIL $*" >&2

@@ -17,7 +17,7 @@ start_wm
 MOST_KB=$((150 * 1024))
 # Built with the address sanitizer (make test-asan), the program holds about
 # three times as much to begin with (its shadow memory and quarantine).
-ldd "$BIN" 2>/dev/null | grep -q libasan && MOST_KB=$((3 * MOST_KB))
+[[ $(ldd "$BIN" 2>/dev/null) == *libasan* ]] && MOST_KB=$((3 * MOST_KB))
 
 # The one-instance lock, named after the preferences folder.
 lock_path() {
