@@ -87,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_deckschema";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // A statement of the script can build one value for minutes (a printf of
+    // a width far past the length limit) without ever reaching the progress
+    // handler: SQLite's memory is bounded, so it fails soon instead.
+    static const bool heapBounded = (sqlite3_hard_heap_limit64(qint64(256) << 20), true);
+    (void)heapBounded;
     QTemporaryDir folder;
     if (!folder.isValid())
         return 0;
