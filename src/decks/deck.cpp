@@ -21,6 +21,9 @@ QString tooMuchTextError() {
 }
 
 QStringView FieldRows::field(qsizetype row, int field) const {
+    // A field the rows do not have (a note type that names fewer) is empty.
+    if (field < 0 || field >= m_fieldCount)
+        return {};
     const qsizetype at = row * m_fieldCount + field;
     return QStringView(m_text).sliced(m_starts.at(at), m_starts.at(at + 1) - m_starts.at(at));
 }

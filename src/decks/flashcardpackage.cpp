@@ -507,7 +507,9 @@ QString readModels(QSqlDatabase& db, std::map<qint64, NoteType>& types) {
                                        .toObject()
                                        .value(QLatin1String("qfmt"))
                                        .toString();
-            type.clozeField = std::max(0, clozeFieldOf(format, type.fieldNames));
+            // A cloze type that names no fields has none to read deletions from.
+            if (!type.fieldNames.isEmpty())
+                type.clozeField = std::max(0, clozeFieldOf(format, type.fieldNames));
         }
         types.insert_or_assign(id, std::move(type));
     }
