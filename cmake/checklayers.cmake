@@ -13,10 +13,13 @@
 #   gui/common/   gui/common/, flash/, update/, learning/, decks/, core/, and of platform/ only
 #                 the interfaces a window is handed (dialogs, desktop, ...)
 #   gui/<window>/ gui/<window>/, and what gui/common/ may include
+#   features/common/  features/common/, gui/, speech/, flash/, update/, learning/, decks/, core/, platform/
+#   features/<name>/  features/<name>/, and what features/common/ may include: no other feature
 #   app/          everything
 cmake_minimum_required(VERSION 3.25)
 
 set(gui_may "gui/common/|flash/|update/|learning/|decks/|core/|platform/(desktop|dialogs|folders|keystate|screen|timer)\\.h")
+set(features_may "features/common/|gui/|speech/|flash/|update/|learning/|decks/|core/|platform/")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures "")
 foreach(source IN LISTS sources)
@@ -38,6 +41,8 @@ foreach(source IN LISTS sources)
         set(allowed "speech/|core/|platform/speaker\\.h")
     elseif(source MATCHES "^(gui/[^/]+/)")
         set(allowed "${CMAKE_MATCH_1}|${gui_may}")
+    elseif(source MATCHES "^(features/[^/]+/)")
+        set(allowed "${CMAKE_MATCH_1}|${features_may}")
     else()
         list(APPEND failures "${source}: a file outside the layers")
         continue()

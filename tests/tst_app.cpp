@@ -473,7 +473,7 @@ void TestApp::controlWindowOpensWhereItCanBeReached() {
     placed = at.topLeft();
     // The setup window opens beside it, and the place it took is what is saved at quit.
     QCOMPARE(m_app->setupWindow()->x(), placed.x() + 20);
-    const QString settingsFile = m_app->settingsFilePath();
+    const QString settingsFile = QDir(m_os->fakeFolders.preferences).filePath(QStringLiteral("glimmora3.txt"));
     m_app.reset();
     const Settings written = readSettingsFile(settingsFile);
     QCOMPARE(QPoint(written.windowLeft, written.windowTop), placed);

@@ -17,6 +17,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(RunState)
+Q_DECLARE_METATYPE(RunCommand)
 Q_DECLARE_METATYPE(DesktopOptions)
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 
@@ -32,19 +33,16 @@ template <typename T> T* child(const QObject* parent, const char* name) {
 // Every signal of the tray icon, counted by its name.
 class TraySignals {
 public:
-    explicit TraySignals(TrayIcon& tray) {
-        add(tray, "startRequested", &TrayIcon::startRequested);
-        add(tray, "stopRequested", &TrayIcon::stopRequested);
-        add(tray, "pauseRequested", &TrayIcon::pauseRequested);
-        add(tray, "resumeRequested", &TrayIcon::resumeRequested);
-        add(tray, "phraseTableRequested", &TrayIcon::phraseTableRequested);
+    explicit TraySignals(TrayIcon& tray) : m_commands(&tray, &TrayIcon::commandRequested) {
         add(tray, "setupRequested", &TrayIcon::setupRequested);
-        add(tray, "quitRequested", &TrayIcon::quitRequested);
         add(tray, "controlWindowRequested", &TrayIcon::controlWindowRequested);
     }
-    // The names of the signals sent, once each; a signal sent twice is named twice.
+    // The run commands sent, by their command-line names, then the other
+    // signals' names; a signal sent twice is named twice.
     QStringList sent() const {
         QStringList names;
+        for (const QList<QVariant>& command : m_commands)
+            names.append(QLatin1String(infoOf(command.first().value<RunCommand>()).name));
         for (const auto& [name, spy] : m_spies)
             for (qsizetype i = 0; i < spy->count(); ++i)
                 names.append(name);
@@ -55,6 +53,7 @@ private:
     template <typename Signal> void add(TrayIcon& tray, const char* name, Signal signal) {
         m_spies.emplace(QString::fromLatin1(name), std::make_unique<QSignalSpy>(&tray, signal));
     }
+    QSignalSpy m_commands;
     std::map<QString, std::unique_ptr<QSignalSpy>> m_spies;
 };
 
@@ -156,11 +155,11 @@ void TestDesktop::trayMenuFollowsState() {
 
     TrayIcon tray;
     // Through a run and back, so that nothing of an earlier state is left over.
-    tray.setStartEnabled(true);
+    tray.showStartAllowed(true);
     tray.showRunState(RunState::Running);
     tray.showRunState(RunState::Paused);
     tray.showRunState(RunState::Stopped);
-    tray.setStartEnabled(startEnabled);
+    tray.showStartAllowed(startEnabled);
     tray.showRunState(state);
 
     auto* start = child<QAction>(tray.menu(), "trayStart");
@@ -185,22 +184,22 @@ void TestDesktop::trayItemsAsk_data() {
     QTest::addColumn<QStringList>("sent");
 
     const QStringList none;
-    QTest::newRow("Start") << RunState::Stopped << true << "trayStart" << QStringList{"startRequested"};
+    QTest::newRow("Start") << RunState::Stopped << true << "trayStart" << QStringList{"start"};
     QTest::newRow("Start before the setup") << RunState::Stopped << false << "trayStart" << none;
-    QTest::newRow("Stop while running") << RunState::Running << true << "trayStart" << QStringList{"stopRequested"};
-    QTest::newRow("Stop while paused") << RunState::Paused << true << "trayStart" << QStringList{"stopRequested"};
-    QTest::newRow("Pause") << RunState::Running << true << "trayPause" << QStringList{"pauseRequested"};
-    QTest::newRow("Continue") << RunState::Paused << true << "trayPause" << QStringList{"resumeRequested"};
+    QTest::newRow("Stop while running") << RunState::Running << true << "trayStart" << QStringList{"stop"};
+    QTest::newRow("Stop while paused") << RunState::Paused << true << "trayStart" << QStringList{"stop"};
+    QTest::newRow("Pause") << RunState::Running << true << "trayPause" << QStringList{"pause"};
+    QTest::newRow("Continue") << RunState::Paused << true << "trayPause" << QStringList{"continue"};
     QTest::newRow("Pause while stopped") << RunState::Stopped << true << "trayPause" << none;
     QTest::newRow("Phrase Table") << RunState::Stopped << true << "trayPhrases"
-                                  << QStringList{"phraseTableRequested"};
+                                  << QStringList{"show-table"};
     QTest::newRow("Phrase Table during a run") << RunState::Running << true << "trayPhrases"
-                                               << QStringList{"phraseTableRequested"};
+                                               << QStringList{"show-table"};
     QTest::newRow("Setup") << RunState::Stopped << false << "traySetup" << QStringList{"setupRequested"};
     QTest::newRow("Setup during a run") << RunState::Running << true << "traySetup" << none;
     QTest::newRow("Setup while paused") << RunState::Paused << true << "traySetup" << none;
-    QTest::newRow("Quit") << RunState::Stopped << false << "trayQuit" << QStringList{"quitRequested"};
-    QTest::newRow("Quit during a run") << RunState::Running << true << "trayQuit" << QStringList{"quitRequested"};
+    QTest::newRow("Quit") << RunState::Stopped << false << "trayQuit" << QStringList{"quit"};
+    QTest::newRow("Quit during a run") << RunState::Running << true << "trayQuit" << QStringList{"quit"};
 }
 
 void TestDesktop::trayItemsAsk() {
@@ -210,7 +209,7 @@ void TestDesktop::trayItemsAsk() {
     QFETCH(QStringList, sent);
 
     TrayIcon tray;
-    tray.setStartEnabled(startEnabled);
+    tray.showStartAllowed(startEnabled);
     tray.showRunState(state);
     TraySignals signalsSent(tray);
     auto* action = tray.menu()->findChild<QAction*>(item);

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "features/speech/speechfeature.h"
+#include "features/learning/learningfeature.h"
 #include "flash/flashcycle.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
@@ -1132,14 +1134,8 @@ QStringList TestFlash::runScript(const QByteArray& options, const QStringList& s
         clock().advanceTo(m_t0 + line.section(u' ', 0, 0).toInt());
         const QString command = line.section(u' ', 1);
         QString refused;
-        if (command == "start")
-            refused = m_app->startRun();
-        else if (command == "stop")
-            refused = m_app->stopRun();
-        else if (command == "pause")
-            refused = m_app->pauseRun();
-        else if (command == "continue")
-            refused = m_app->continueRun();
+        if (const std::optional<RunCommand> run = runCommandNamed(command))
+            refused = m_app->carryOut(*run);
         else if (command == "quiet" || command == "loud")
             m_os->fakeFullScreenWatch.set(command == "quiet");
         else if (command == "finish")
@@ -1151,7 +1147,7 @@ QStringList TestFlash::runScript(const QByteArray& options, const QStringList& s
         else if (command == "started")
             m_os->fakeSpeaker.start(m_os->fakeSpeaker.voices());
         else if (command == "test" && !options.isEmpty())
-            m_app->testSpeech(PhrasePart::A);
+            m_app->speech()->testSpeech(PhrasePart::A);
         else if (command == "test")
             ; // without speech there is no Test
         else

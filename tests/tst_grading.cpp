@@ -2,6 +2,7 @@
 // the band acknowledges it, the progress file follows, and a user who never
 // grades gets the program as it was.
 #include "app/app.h"
+#include "features/learning/learningfeature.h"
 #include "flash/flashcycle.h"
 #include "gui/control/controlwindow.h"
 #include "gui/overlay/overlayband.h"
@@ -108,7 +109,7 @@ void TestGrading::startUp() {
     m_app->start();
     // What comes after the control window's first frame, the progress among it.
     QVERIFY(m_app->band());
-    QTRY_VERIFY(m_app->progressRead());
+    QTRY_VERIFY(m_app->learning()->progressRead());
 }
 
 void TestGrading::startRun() {
@@ -142,7 +143,7 @@ void TestGrading::gradeReachesThePhraseShownLast() {
     startRun();
     clock().advance(100 + after);
     const Phrase shown = *m_app->cycle()->lastShown();
-    m_app->grade(knew ? Grade::Knew : Grade::Missed);
+    m_app->learning()->grade(knew ? Grade::Knew : Grade::Missed);
 
     // A mark on the band for under a second, beside the text or alone.
     QCOMPARE(m_app->band()->mark(), mark);
@@ -152,7 +153,7 @@ void TestGrading::gradeReachesThePhraseShownLast() {
     QCOMPARE(m_app->band()->isVisible(), textAfterMark);
 
     // Saved within two seconds of the grade, keyed by the pair.
-    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), knew ? 2 : 1);
+    QCOMPARE(m_app->learning()->progress().box(shown.partA, shown.partB), knew ? 2 : 1);
     QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
     clock().advance(700);
     const QByteArray file = read(QStringLiteral("glimmora-progress.tsv"));
@@ -174,7 +175,7 @@ void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn() {
     startRun();
     clock().advance(100 + 10000 - before);
     const Phrase graded = *m_app->cycle()->lastShown();
-    m_app->grade(Grade::Missed);
+    m_app->learning()->grade(Grade::Missed);
     // The band was empty: the mark shows with the phrase it grades.
     QCOMPARE(m_app->band()->mark(), QStringLiteral("\u2718"));
     QVERIFY(m_app->band()->isVisible());
@@ -187,21 +188,21 @@ void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn() {
     QCOMPARE(m_app->band()->text(), next.partA);
     QVERIFY(m_app->band()->isVisible());
     // The grade went to the phrase before.
-    const ProgressSummary summary = m_app->progress().summary(PhraseTable{graded}, QDate::currentDate());
+    const ProgressSummary summary = m_app->learning()->progress().summary(PhraseTable{graded}, QDate::currentDate());
     QCOMPARE(summary.mostMissed.size(), 1);
     QCOMPARE(summary.mostMissed.first().partA, graded.partA);
 }
 
 void TestGrading::nothingIsGradedOutsideARun() {
     startUp();
-    m_app->grade(Grade::Knew); // before any run
+    m_app->learning()->grade(Grade::Knew); // before any run
     startRun();
-    m_app->grade(Grade::Knew); // before the first phrase
+    m_app->learning()->grade(Grade::Knew); // before the first phrase
     clock().advance(200);
     m_app->cycle()->stop();
-    m_app->grade(Grade::Missed); // after Stop
+    m_app->learning()->grade(Grade::Missed); // after Stop
     QVERIFY(m_app->band()->mark().isEmpty());
-    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     clock().advance(5000);
     QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
 }
@@ -220,7 +221,7 @@ void TestGrading::neverGradingLeavesTheFilesAsTheyWere() {
     startRun();
     clock().advance(100 + 3 * 10000);
     if (!gradingOn) {
-        m_app->grade(Grade::Knew);
+        m_app->learning()->grade(Grade::Knew);
         QVERIFY(m_app->band()->mark().isEmpty());
     }
     m_app->quitForSystem();
@@ -245,7 +246,7 @@ void TestGrading::progressIsSavedAtEveryQuit() {
     startUp();
     startRun();
     clock().advance(100);
-    m_app->grade(Grade::Knew);
+    m_app->learning()->grade(Grade::Knew);
     // Before the save that follows a grade is due.
     if (how == QLatin1String("system"))
         m_app->quitForSystem();
@@ -255,7 +256,7 @@ void TestGrading::progressIsSavedAtEveryQuit() {
     startUp();
     qsizetype inBoxTwo = 0;
     for (const char* a : {"alpha", "beta", "gamma"})
-        inBoxTwo += m_app->progress().box(QString::fromLatin1(a), a[0] == 'a' ? u"one" : a[0] == 'b' ? u"two" : u"three") == 2;
+        inBoxTwo += m_app->learning()->progress().box(QString::fromLatin1(a), a[0] == 'a' ? u"one" : a[0] == 'b' ? u"two" : u"three") == 2;
     QCOMPARE(inBoxTwo, 1);
     // Shows are counted from now on in the file there is.
     startRun();
@@ -275,10 +276,10 @@ void TestGrading::damagedProgressFileIsToldOnceAndKept() {
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("2 lines")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("line 3")),
              qPrintable(m_os->fakeDialogs.messages.first()));
-    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 3);
+    QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 3);
     startRun();
     clock().advance(100);
-    m_app->grade(Grade::Missed);
+    m_app->learning()->grade(Grade::Missed);
     clock().advance(1500);
     // The file as it was is kept before it is replaced; the good lines stay.
     QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), damaged);
@@ -298,19 +299,19 @@ void TestGrading::unwritableProgressIsToldAndKeptInMemory() {
     startRun();
     clock().advance(100);
     const Phrase shown = *m_app->cycle()->lastShown();
-    m_app->grade(Grade::Knew);
+    m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     // It names the file that could not be written.
     QVERIFY2(m_os->fakeDialogs.messages.last().contains(QLatin1String("could not be saved")) &&
                  m_os->fakeDialogs.messages.last().contains(QLatin1String("glimmora-grades.tsv")),
              qPrintable(m_os->fakeDialogs.messages.last()));
-    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 2);
+    QCOMPARE(m_app->learning()->progress().box(shown.partA, shown.partB), 2);
     // Said once while the user goes on grading; said again at quit.
-    m_app->grade(Grade::Knew);
+    m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
-    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 3);
+    QCOMPARE(m_app->learning()->progress().box(shown.partA, shown.partB), 3);
     m_app.reset();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 2);
 }
@@ -338,7 +339,7 @@ void TestGrading::damagedGradesFileIsToldAndKept() {
              qPrintable(message));
     startRun();
     clock().advance(100);
-    m_app->grade(Grade::Knew);
+    m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(read(QStringLiteral("glimmora-grades.tsv.bak")), grades);
     QVERIFY(
@@ -358,10 +359,10 @@ void TestGrading::progressFileNotInUtf8IsToldAndKept() {
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("Latin-1")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora-progress.tsv.bak")),
              qPrintable(m_os->fakeDialogs.messages.first()));
-    QCOMPARE(m_app->progress().box(u"Perú", u"Lima"), 3);
+    QCOMPARE(m_app->learning()->progress().box(u"Perú", u"Lima"), 3);
     startRun();
     clock().advance(100);
-    m_app->grade(Grade::Knew);
+    m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), latin1);
     QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).contains("\nPer\xc3\xba\tLima\t4\t6\t3\t0\t"));
@@ -389,9 +390,9 @@ void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
 void TestGrading::resetSendsEveryPhraseBackToBoxOne() {
     write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
     startUp();
-    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 4);
-    m_app->resetProgress();
-    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 4);
+    m_app->learning()->resetProgress();
+    QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     clock().advance(1500);
     QCOMPARE(read(QStringLiteral("glimmora-progress.tsv")), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
 }
@@ -424,8 +425,8 @@ void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases() {
     shortcuts.press(0);
     shortcuts.press(0);
     shortcuts.press(1);
-    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).known, keys.isEmpty() ? 0 : 2);
-    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).missed, keys.isEmpty() ? 0 : 1);
+    QCOMPARE(m_app->learning()->progress().progress(shown.partA, shown.partB).known, keys.isEmpty() ? 0 : 2);
+    QCOMPARE(m_app->learning()->progress().progress(shown.partA, shown.partB).missed, keys.isEmpty() ? 0 : 1);
     // Paused, stopped and quitting, the keys go back to the other programs.
     control()->pauseButton()->click();
     QVERIFY(shortcuts.taken.isEmpty());
@@ -455,7 +456,7 @@ void TestGrading::aKeyHeldElsewhereIsToldOnce() {
     clock().advance(100);
     const Phrase shown = *m_app->cycle()->lastShown();
     shortcuts.press(1);
-    QCOMPARE(m_app->progress().progress(shown.partA, shown.partB).missed, 1);
+    QCOMPARE(m_app->learning()->progress().progress(shown.partA, shown.partB).missed, 1);
     // Not said again at the next run.
     control()->runButton()->click();
     startRun();
@@ -489,14 +490,14 @@ void TestGrading::anOptionsFileTooLargeIsTold() {
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora.ini")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("larger than 1 MB")),
              qPrintable(m_os->fakeDialogs.messages.first()));
-    QVERIFY(m_app->learningOptions().grading);
+    QVERIFY(m_app->learning()->options().grading);
 }
 
 void TestGrading::progressWindowShowsAndSetsTheLearning() {
     write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
     startUp();
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesProgress")));
-    ProgressWindow* window = m_app->progressWindow();
+    ProgressWindow* window = m_app->learning()->progressWindow();
     QVERIFY(window->isVisible());
     const auto boxes = [&] {
         QList<qreal> values;
@@ -510,7 +511,7 @@ void TestGrading::progressWindowShowsAndSetsTheLearning() {
     // An option changed there is used at once and kept in its own file,
     // never in the settings file.
     child<QCheckBox>(window, "restLearnedBox")->click();
-    QVERIFY(m_app->learningOptions().restLearned);
+    QVERIFY(m_app->learning()->options().restLearned);
     QVERIFY(read(QStringLiteral("glimmora.ini")).contains("restLearned=true"));
     startRun();
     clock().advance(100 + 5 * 10000);
@@ -520,7 +521,7 @@ void TestGrading::progressWindowShowsAndSetsTheLearning() {
     // Reset, after the warning: every phrase in box 1, the window follows at once.
     m_os->fakeDialogs.confirmAnswers = {true};
     child<QPushButton>(window, "resetButton")->click();
-    QCOMPARE(m_app->progress().box(u"alpha", u"one"), 1);
+    QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     QCOMPARE(boxes(), (QList<qreal>{3, 0, 0, 0, 0}));
     m_app.reset();
     QCOMPARE(read(QStringLiteral("glimmora3.txt")).count('\n'), 8);

@@ -3,6 +3,8 @@
 // full-screen watch, the Desktop window's options, starting with the
 // session, and the shortcuts a desktop keeps for the program.
 #include "app/app.h"
+#include "features/learning/learningfeature.h"
+#include "features/desktop/desktopfeature.h"
 #include "core/desktopoptions.h"
 #include "flash/flashcycle.h"
 #include "gui/control/controlwindow.h"
@@ -97,7 +99,7 @@ void TestIntegration::startUp() {
     m_app = std::make_unique<App>(*m_os);
     m_app->start();
     QVERIFY(m_app->band());
-    QTRY_VERIFY(m_app->progressRead());
+    QTRY_VERIFY(m_app->learning()->progressRead());
 }
 
 void TestIntegration::bringTo(Before before) {
@@ -239,7 +241,7 @@ void TestIntegration::gradingCommandsGradeThePhraseShownLast() {
     }
     const std::optional<Phrase> shown = m_app->cycle()->lastShown();
     const Phrase graded = shown ? *shown : Phrase{QStringLiteral("alpha"), QStringLiteral("one")};
-    QCOMPARE(m_app->progress().box(graded.partA, graded.partB), box);
+    QCOMPARE(m_app->learning()->progress().box(graded.partA, graded.partB), box);
 }
 
 void TestIntegration::showTableAndQuitCommands() {
@@ -350,7 +352,7 @@ void TestIntegration::fullScreenOptionOffLeavesTheRunAlone() {
         ini.setValue(QStringLiteral("Desktop/quietInFullScreen"), false);
     }
     bringTo(Before::Running);
-    QVERIFY(!m_app->desktopOptions().quietInFullScreen);
+    QVERIFY(!m_app->desktop()->options().quietInFullScreen);
     // Not even looked at.
     QCOMPARE(m_os->fullScreenWatchAsked, 0);
     m_os->fakeFullScreenWatch.set(true);
@@ -363,7 +365,7 @@ void TestIntegration::fullScreenOptionOffLeavesTheRunAlone() {
 void TestIntegration::desktopWindowSetsTheOptions() {
     bringTo(Before::Running);
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesDesktop")));
-    DesktopWindow* window = m_app->desktopWindow();
+    DesktopWindow* window = m_app->desktop()->desktopWindow();
     QVERIFY(window->isVisible());
     auto* quiet = child<QCheckBox>(window, "quietBox");
     QVERIFY(quiet);
@@ -371,7 +373,7 @@ void TestIntegration::desktopWindowSetsTheOptions() {
 
     // Off: full screen no longer quiets the run, and the file says so.
     quiet->click();
-    QVERIFY(!m_app->desktopOptions().quietInFullScreen);
+    QVERIFY(!m_app->desktop()->options().quietInFullScreen);
     m_os->fakeFullScreenWatch.set(true);
     QVERIFY(m_app->band()->isVisible());
     {
@@ -394,7 +396,7 @@ void TestIntegration::desktopWindowSetsTheOptions() {
 
 void TestIntegration::startWithSessionIsSetAndAFailureTold() {
     bringTo(Before::Stopped);
-    DesktopWindow* window = m_app->desktopWindow();
+    DesktopWindow* window = m_app->desktop()->desktopWindow();
     auto* autostart = child<QCheckBox>(window, "autostartBox");
     QVERIFY(autostart);
     QVERIFY(!autostart->isChecked());
@@ -420,16 +422,16 @@ void TestIntegration::desktopShortcutsAreBoundAndSteerTheRun() {
     QCOMPARE(asked.size(), 3);
     QCOMPARE(asked[0].id, QStringLiteral("pause"));
     QCOMPARE(asked[1].id, QStringLiteral("knew"));
-    QCOMPARE(asked[1].preferredTrigger, QStringLiteral("CTRL+ALT+k"));
+    QCOMPARE(asked[1].preferredKey, QKeySequence(QStringLiteral("Ctrl+Alt+K")));
     QCOMPARE(asked[2].id, QStringLiteral("missed"));
-    QCOMPARE(asked[2].preferredTrigger, QStringLiteral("CTRL+ALT+m"));
+    QCOMPARE(asked[2].preferredKey, QKeySequence(QStringLiteral("Ctrl+Alt+M")));
 
     m_os->fakeDesktopShortcuts.press(QStringLiteral("pause"));
     QCOMPARE(m_app->cycle()->state(), RunState::Paused);
     QCOMPARE(control()->pauseButton()->text(), QStringLiteral("Continue"));
     m_os->fakeDesktopShortcuts.press(QStringLiteral("knew"));
     const Phrase shown = *m_app->cycle()->lastShown();
-    QCOMPARE(m_app->progress().box(shown.partA, shown.partB), 2);
+    QCOMPARE(m_app->learning()->progress().box(shown.partA, shown.partB), 2);
     m_os->fakeDesktopShortcuts.press(QStringLiteral("pause"));
     QCOMPARE(m_app->cycle()->state(), RunState::Running);
     // A shortcut the program does not know does nothing.

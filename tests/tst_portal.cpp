@@ -70,9 +70,9 @@ private:
 };
 
 const QList<Shortcut> runShortcuts = {
-    {QStringLiteral("pause"), QStringLiteral("Pause or continue the run"), QStringLiteral("CTRL+ALT+P")},
-    {QStringLiteral("knew"), QStringLiteral("I knew it"), QStringLiteral("CTRL+ALT+K")},
-    {QStringLiteral("missed"), QStringLiteral("I missed it"), QString()},
+    {QStringLiteral("pause"), QStringLiteral("Pause or continue the run"), QKeySequence(QStringLiteral("Ctrl+Alt+P"))},
+    {QStringLiteral("knew"), QStringLiteral("I knew it"), QKeySequence(QStringLiteral("Ctrl+Alt+K"))},
+    {QStringLiteral("missed"), QStringLiteral("I missed it"), QKeySequence()},
 };
 
 } // namespace
@@ -86,6 +86,8 @@ private slots:
     void availableOnlyWithAPortalThatKeepsShortcuts_data();
     void availableOnlyWithAPortalThatKeepsShortcuts();
     void availableGivesUpSoonOnAPortalThatDoesNotAnswer();
+    void triggersNameTheKeyAsThePortalDoes_data();
+    void triggersNameTheKeyAsThePortalDoes();
     void bindTellsThePortalEveryShortcut_data();
     void bindTellsThePortalEveryShortcut();
     void laterBindsUseTheSameSession_data();
@@ -185,18 +187,34 @@ void TestPortal::availableGivesUpSoonOnAPortalThatDoesNotAnswer() {
     QVERIFY2(asking.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(asking.elapsed())));
 }
 
+void TestPortal::triggersNameTheKeyAsThePortalDoes_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("no key") << QString() << QString();
+    QTest::newRow("a letter, lower case") << "Ctrl+Alt+K" << "CTRL+ALT+k";
+    QTest::newRow("every modifier") << "Ctrl+Alt+Shift+Meta+M" << "LOGO+CTRL+ALT+SHIFT+m";
+    QTest::newRow("a named key keeps its name") << "Ctrl+F5" << "CTRL+F5";
+    QTest::newRow("of a sequence, its first key") << "Ctrl+K, Ctrl+M" << "CTRL+k";
+}
+
+void TestPortal::triggersNameTheKeyAsThePortalDoes() {
+    QFETCH(QString, key);
+    QFETCH(QString, trigger);
+    QCOMPARE(PortalShortcuts::triggerOf(QKeySequence::fromString(key, QKeySequence::PortableText)), trigger);
+}
+
 void TestPortal::bindTellsThePortalEveryShortcut_data() {
     QTest::addColumn<QList<Shortcut>>("shortcuts");
     QTest::addColumn<QString>("portalSaw");
     QTest::newRow("one") << QList<Shortcut>{runShortcuts.first()}
-                         << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+P");
+                         << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+p");
     // Where no trigger is proposed, none is sent, not an empty one.
     QTest::newRow("the run's three")
         << runShortcuts
-        << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+P | knew:I knew it:CTRL+ALT+K"
+        << QStringLiteral("BindShortcuts pause:Pause or continue the run:CTRL+ALT+p | knew:I knew it:CTRL+ALT+k"
                           " | missed:I missed it:");
     QTest::newRow("descriptions beyond ASCII")
-        << QList<Shortcut>{{QStringLiteral("knew"), QStringLiteral("Je l’ai su — 知道"), QString()}}
+        << QList<Shortcut>{{QStringLiteral("knew"), QStringLiteral("Je l’ai su — 知道"), QKeySequence()}}
         << QStringLiteral("BindShortcuts knew:Je l’ai su — 知道:");
 }
 

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "features/speech/speechfeature.h"
+#include "features/desktop/desktopfeature.h"
 #include "core/speechoptions.h"
 #include "flash/flashcycle.h"
 #include "gui/setup/setupwindow.h"
@@ -289,7 +291,7 @@ void TestSpeech::openingTheWindowStartsTheEngine() {
     startUp();
     QCOMPARE(m_os->speakerAsked, 0);
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesSpeech")));
-    SpeechWindow* window = m_app->speechWindow();
+    SpeechWindow* window = m_app->speech()->speechWindow();
     QVERIFY(window->isVisible());
     QVERIFY(m_os->speakerAsked > 0);
     auto* note = child<QLabel>(window, "engineNote");
@@ -301,27 +303,27 @@ void TestSpeech::openingTheWindowStartsTheEngine() {
     QCOMPARE(child<QComboBox>(window, "partALanguageBox")->count(), 4);
     // Opened again: the same window.
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesSpeech")));
-    QCOMPARE(m_app->speechWindow(), window);
+    QCOMPARE(m_app->speech()->speechWindow(), window);
 }
 
 void TestSpeech::changesApplyAndAreSaved() {
     m_os->fakeSpeaker.start(kVoices);
     startUp("Hund\tdog\n", "[Desktop]\ntrayIcon=false\n");
-    SpeechWindow* window = m_app->speechWindow();
+    SpeechWindow* window = m_app->speech()->speechWindow();
     QVERIFY(choose(child<QComboBox>(window, "speakBox"), int(SpokenParts::PartB)));
     QVERIFY(choose(child<QComboBox>(window, "partBLanguageBox"), QStringLiteral("en_GB")));
-    QCOMPARE(m_app->speechOptions().parts, SpokenParts::PartB);
-    QCOMPARE(m_app->speechOptions().partB.language, QStringLiteral("en_GB"));
+    QCOMPARE(m_app->speech()->options().parts, SpokenParts::PartB);
+    QCOMPARE(m_app->speech()->options().partB.language, QStringLiteral("en_GB"));
     // In the options file, beside the desktop's; the settings file has no part in it.
     const QString ini = prefs(QStringLiteral("glimmora.ini"));
-    QCOMPARE(readSpeechOptions(ini), m_app->speechOptions());
+    QCOMPARE(readSpeechOptions(ini), m_app->speech()->options());
     QCOMPARE(readDesktopOptions(ini).trayIcon, false);
     QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora3.txt"))));
 
     // The run speaks with them at once.
     child<QPushButton>(m_app->controlWindow(), "setupButton")->click();
     child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
-    QCOMPARE(m_app->startRun(), QString());
+    QCOMPARE(m_app->carryOut(RunCommand::Start), QString());
     m_os->clock.advance(100);
     QVERIFY(m_os->fakeSpeaker.log.isEmpty()); // Part A is not spoken
     m_os->clock.advance(6000);
@@ -354,7 +356,7 @@ void TestSpeech::testSaysASample() {
     QFETCH(QString, language);
     // Whatever the options say to speak during a run.
     startUp(phrases, "[Speech]\nspeak=nothing\npartALanguage=de_DE\npartBLanguage=en_GB\n");
-    SpeechWindow* window = m_app->speechWindow();
+    SpeechWindow* window = m_app->speech()->speechWindow();
     QPushButton* test = child<QPushButton>(window, part == PhrasePart::A ? "partATestButton" : "partBTestButton");
     QVERIFY(test->isEnabled());
     QTest::mouseClick(test, Qt::LeftButton);
@@ -367,14 +369,14 @@ void TestSpeech::noEngineIsSaidOnceInTheWindow() {
     // without speech and without a message at each phrase.
     startUp("Hund\tdog\n", "[Speech]\nspeak=both\n");
     m_os->fakeSpeaker.fail(QStringLiteral("No speech engine is installed."));
-    SpeechWindow* window = m_app->speechWindow();
+    SpeechWindow* window = m_app->speech()->speechWindow();
     auto* note = child<QLabel>(window, "engineNote");
     QVERIFY(!note->isHidden());
     QVERIFY2(note->text().contains(QLatin1String("No speech engine is installed.")), qPrintable(note->text()));
     QVERIFY(!child<QPushButton>(window, "partATestButton")->isEnabled());
     child<QPushButton>(m_app->controlWindow(), "setupButton")->click();
     child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
-    QCOMPARE(m_app->startRun(), QString());
+    QCOMPARE(m_app->carryOut(RunCommand::Start), QString());
     m_os->clock.advance(30000);
     QVERIFY(m_app->cycle()->lastShown());
     QVERIFY(m_os->fakeSpeaker.said.isEmpty());
@@ -385,13 +387,13 @@ void TestSpeech::optionsNotSavedAreTold() {
     startUp();
     // A folder where the options file should be.
     QVERIFY(QDir().mkpath(prefs(QStringLiteral("glimmora.ini"))));
-    SpeechWindow* window = m_app->speechWindow();
+    SpeechWindow* window = m_app->speech()->speechWindow();
     QVERIFY(choose(child<QComboBox>(window, "speakBox"), int(SpokenParts::Both)));
     QCOMPARE(m_os->fakeDialogs.log.size(), 1);
     QVERIFY2(m_os->fakeDialogs.log.first().startsWith(QLatin1String("message: The speech options could not be saved")),
              qPrintable(m_os->fakeDialogs.log.first()));
     // They hold for this session all the same.
-    QCOMPARE(m_app->speechOptions().parts, SpokenParts::Both);
+    QCOMPARE(m_app->speech()->options().parts, SpokenParts::Both);
 }
 
 QTEST_MAIN(TestSpeech)

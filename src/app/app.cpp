@@ -1,28 +1,31 @@
 #include "app/app.h"
 
 #include "core/addresses.h"
+#include "core/inifile.h"
+#include "core/outsidetext.h"
+#include "core/overlaylayout.h"
+#include "core/windowplacement.h"
+#include "features/common/shell.h"
+#include "features/desktop/desktopfeature.h"
+#include "features/learning/learningfeature.h"
+#include "features/speech/speechfeature.h"
 #include "flash/flashcycle.h"
-#include "speech/phrasespeech.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
 #include "gui/common/phrasemessages.h"
 #include "gui/common/placement.h"
 #include "gui/control/controlwindow.h"
-#include "gui/desktop/desktopwindow.h"
-#include "gui/speech/speechwindow.h"
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
-#include "gui/progress/progresswindow.h"
 #include "gui/setup/setupwindow.h"
+#include "gui/shell/aboutbox.h"
 #include "gui/shell/helpprinter.h"
+#include "gui/shell/helpwindow.h"
 #include "gui/shell/menubars.h"
-#include "gui/tray/trayicon.h"
-#include "core/inifile.h"
-#include "core/outsidetext.h"
-#include "core/overlaylayout.h"
+#include "gui/shell/selftestwindow.h"
+#include "gui/update/updatewindow.h"
 #include "platform/services.h"
 #include "update/updatecheck.h"
-#include "core/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +34,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -46,42 +47,6 @@ constexpr int kWindowGap = 10;
 // How long start-up waits at most for the control window's first frame
 // before it makes what comes after it, in ms.
 constexpr int kFinishStartAtTheLatest = 500;
-// How soon after a grade the progress file is saved, and how long a grade's
-// mark shows beside the phrase, in ms.
-constexpr int kProgressSaveDelay = 1500;
-constexpr int kMarkTime = 800;
-
-void bringToFront(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-// A key in Qt's portable text ("Ctrl+Alt+K") as the desktop portal's
-// shortcuts name it ("CTRL+ALT+k": the modifiers, then the key's name).
-QString portalTrigger(const QString& portable) {
-    const QKeySequence key = QKeySequence::fromString(portable, QKeySequence::PortableText);
-    if (key.isEmpty())
-        return {};
-    QStringList parts = key.toString(QKeySequence::PortableText).split(QLatin1Char('+'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return {};
-    QString last = parts.takeLast();
-    QStringList trigger;
-    for (const QString& part : std::as_const(parts)) {
-        if (part == QLatin1String("Ctrl"))
-            trigger << QStringLiteral("CTRL");
-        else if (part == QLatin1String("Alt"))
-            trigger << QStringLiteral("ALT");
-        else if (part == QLatin1String("Shift"))
-            trigger << QStringLiteral("SHIFT");
-        else if (part == QLatin1String("Meta"))
-            trigger << QStringLiteral("LOGO");
-    }
-    trigger << (last.size() == 1 ? last.toLower() : last);
-    return trigger.join(QLatin1Char('+'));
-}
-
 } // namespace
 
 App::App(platform::Services& os, QUrl manifestUrl)
@@ -91,9 +56,10 @@ App::App(platform::Services& os, QUrl manifestUrl)
 
 App::~App() {
     writeAtQuit();
-    delete m_progressWindow;
-    delete m_desktopWindow;
-    delete m_speechWindow;
+    // Each feature with its windows, before the shell they were given.
+    for (auto feature = m_features.crbegin(); feature != m_features.crend(); ++feature)
+        delete *feature;
+    m_features.clear();
     delete m_help;
     delete m_about;
     delete m_selfTest;
@@ -109,6 +75,14 @@ QString App::settingsFilePath() const {
     return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
 }
 
+QString App::optionsFilePath() const {
+    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora.ini"));
+}
+
+const PhraseTable& App::tableShown() const {
+    return m_editor ? m_editor->table() : m_cycle->phrases();
+}
+
 void App::start() {
     m_started = true;
     platform::Services& os = m_os;
@@ -116,39 +90,17 @@ void App::start() {
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
-    if (const QString problem = IniFile::readProblem(learningOptionsPath()); !problem.isEmpty())
+    if (const QString problem = IniFile::readProblem(optionsFilePath()); !problem.isEmpty())
         m_os.dialogs().message(
             nullptr, tr("The options file \"%1\" could not be read: %2 Glimmora starts with the "
                         "default options.")
-                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
+                         .arg(OutsideText::visibleText(QDir::toNativeSeparators(optionsFilePath()), 500),
                               problem));
-    QStringList refusedKeys;
-    m_learning = readLearningOptions(learningOptionsPath(), &refusedKeys);
-    if (!refusedKeys.isEmpty())
-        m_os.dialogs().message(
-            nullptr,
-            tr("The grading keys in \"%1\" were not used (%2): a grading key needs Ctrl, Alt or Meta, "
-               "and each grade a key of its own. Glimmora grades with %3 and %4; choose other keys in "
-               "Flash Text > Progress.")
-                .arg(OutsideText::visibleText(QDir::toNativeSeparators(learningOptionsPath()), 500),
-                     OutsideText::visibleText(refusedKeys.join(QStringLiteral(", ")), 200),
-                     m_learning.knewKey.isEmpty() ? tr("no key") : m_learning.knewKey,
-                     m_learning.missedKey.isEmpty() ? tr("no key") : m_learning.missedKey));
-    m_desktopOptions = readDesktopOptions(learningOptionsPath());
-    m_speechOptions = readSpeechOptions(learningOptionsPath());
 
     m_cycle = new FlashCycle([&os](QObject* parent) { return os.createTimer(parent); },
                              QRandomGenerator::securelySeeded(), this);
     settingsEdited(m_settings);
-    // Speech follows the run: each part said as it appears, silenced at
-    // Pause and Stop. The engine is started only when speech is on.
-    m_speech = new PhraseSpeech([&os]() -> platform::Speaker& { return os.speaker(); }, this);
-    m_speech->setOptions(m_speechOptions);
-    connect(m_cycle, &FlashCycle::partShown, m_speech, &PhraseSpeech::partShown);
-    connect(m_cycle, &FlashCycle::stateChanged, m_speech, [this](RunState state) {
-        if (state != RunState::Running)
-            m_speech->silence();
-    });
+    createFeatures();
 
     // The run takes the phrase table from the store; the editor is made
     // when it is opened. This stays ahead of the control window: an empty
@@ -194,28 +146,13 @@ void App::start() {
         m_settings.windowLeft = topLeft.x();
         m_settings.windowTop = topLeft.y();
     });
-    connect(m_control, &ControlWindow::startRequested, m_cycle, &FlashCycle::start);
-    connect(m_control, &ControlWindow::stopRequested, m_cycle, &FlashCycle::stop);
-    connect(m_control, &ControlWindow::pauseRequested, m_cycle, &FlashCycle::pause);
-    connect(m_control, &ControlWindow::resumeRequested, this, &App::continueRun);
+    connect(m_control, &ControlWindow::commandRequested, this, &App::carryOut);
     connect(m_control, &ControlWindow::setupRequested, this, &App::showSetup);
     connect(m_cycle, &FlashCycle::stateChanged, m_control, &ControlWindow::showRunState);
-    connect(m_cycle, &FlashCycle::stateChanged, this, &App::runStateChanged);
-    connect(&os.globalShortcuts(), &platform::GlobalShortcuts::pressed, this,
-            [this](int index) { grade(index == 0 ? Grade::Knew : Grade::Missed); });
     connect(m_cycle, &FlashCycle::restingAll, m_control, [this](bool resting) {
         m_control->showNote(resting ? tr("Every phrase is learned and resting. To see them again, reset the "
                                          "progress or stop resting them in Flash Text > Progress.")
                                     : QString());
-    });
-    connect(m_cycle, &FlashCycle::phraseShown, this, [this](const Phrase& phrase) {
-        if (!m_learning.grading)
-            return;
-        m_book.noteShown(phrase, QDate::currentDate());
-        if (!m_progressRead)
-            m_notedBeforeRead.append({phrase, std::nullopt, QDate::currentDate()});
-        // Shows alone do not make a progress file; they go into one there is.
-        m_progressChanged = m_progressChanged || m_progressFound;
     });
     m_control->setCloseHandler([this] { return quit(); });
 
@@ -254,22 +191,33 @@ void App::finishStart() {
     // Get the band's font ready, before a run needs it.
     QTimer::singleShot(0, m_band, &OverlayBand::prepareText);
 
-    m_markTimer = m_os.createTimer(this);
-    m_markTimer->setObjectName(QStringLiteral("gradeMarkTimer"));
-    m_markTimer->setPeriod(kMarkTime);
-    connect(m_markTimer, &platform::Timer::action, m_band, &OverlayBand::clearMark);
-    m_progressSaveTimer = m_os.createTimer(this);
-    m_progressSaveTimer->setObjectName(QStringLiteral("progressSaveTimer"));
-    m_progressSaveTimer->setPeriod(kProgressSaveDelay);
-    connect(m_progressSaveTimer, &platform::Timer::action, this, &App::saveProgress);
-    readProgress();
-    // The desktop's parts: the full-screen watch, the tray icon, the
-    // desktop's own shortcuts.
-    applyDesktopOptions();
-    bindDesktopShortcuts();
-    // The speech engine takes a while to start: started now, it is ready by the first phrase.
-    if (m_speechOptions.parts != SpokenParts::None)
-        m_speech->prepare();
+    // A grade's mark beside the phrase graded.
+    connect(m_learning, &LearningFeature::markShown, m_band, &OverlayBand::showMark);
+    connect(m_learning, &LearningFeature::markCleared, m_band, &OverlayBand::clearMark);
+    for (Feature* feature : std::as_const(m_features))
+        feature->begin();
+}
+
+void App::createFeatures() {
+    m_learning = addFeature(new LearningFeature(*m_shell, *m_cycle, this));
+    m_desktop = addFeature(new DesktopFeature(*m_shell, *m_cycle, this));
+    m_speech = addFeature(new SpeechFeature(*m_shell, *m_cycle, this));
+    // Between the features: the desktop is offered the grading keys (where
+    // it keeps the shortcuts), and the run keeps quiet as the desktop says.
+    connect(m_learning, &LearningFeature::keysChanged, m_desktop, &DesktopFeature::setGradingKeys);
+    connect(m_desktop, &DesktopFeature::quietChanged, m_cycle, &FlashCycle::setQuiet);
+    connect(m_desktop, &DesktopFeature::controlWindowRequested, this, &App::bringForward);
+    connect(m_desktop, &DesktopFeature::setupRequested, this, [this] {
+        // As the control window's button: only while no run is on.
+        if (m_cycle->state() == RunState::Stopped && !QApplication::activeModalWidget())
+            showSetup();
+    });
+}
+
+template <typename F> F* App::addFeature(F* feature) {
+    connect(feature, &Feature::commandRequested, this, &App::carryOut);
+    m_features.append(feature);
+    return feature;
 }
 
 int App::controlLeft() const {
@@ -332,51 +280,42 @@ void App::installMenus() {
     }
     if (menuBarIsSystemWide())
         m_systemBar = m_mainMenus->createBar();
+    // What the features are given of the program, with a place among the commands.
+    m_shell = std::make_unique<Shell>(m_os, *m_mainMenus, optionsFilePath(),
+                                      [this]() -> const PhraseTable& { return tableShown(); });
     // The application's own commands, in this order.
-    addCommand(QStringLiteral("PhrasesShow"), [this] {
+    m_shell->addCommand(QStringLiteral("PhrasesShow"), [this] {
         showPhraseEditor();
         return true;
     });
-    addCommand(QStringLiteral("FileImport"), [this] {
+    m_shell->addCommand(QStringLiteral("FileImport"), [this] {
         // Into the phrase table, in its window.
         showPhraseEditor();
         phraseEditor()->chooseImport();
         return true;
     });
-    addCommand(QStringLiteral("PhrasesProgress"), [this] {
-        bringToFront(progressWindow());
-        return true;
-    });
-    addCommand(QStringLiteral("PhrasesDesktop"), [this] {
-        bringToFront(desktopWindow());
-        return true;
-    });
-    addCommand(QStringLiteral("PhrasesSpeech"), [this] {
-        bringToFront(speechWindow());
-        return true;
-    });
-    addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
+    m_shell->addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
         if (!m_selfTest) {
             m_selfTest = new SelfTestWindow;
             giveMainBar(m_selfTest);
             connect(m_selfTest, &SelfTestWindow::checkRequested, this, &App::checkForUpdates);
         }
-        bringToFront(m_selfTest);
+        Shell::bringToFront(m_selfTest);
         return true;
     });
-    addCommand(QStringLiteral("HelpAbout"), [this] {
+    m_shell->addCommand(QStringLiteral("HelpAbout"), [this] {
         if (!m_about) {
             m_about = new AboutBox(m_os.desktop());
             giveMainBar(m_about);
         }
-        bringToFront(m_about);
+        Shell::bringToFront(m_about);
         return true;
     });
-    addCommand(QStringLiteral("HelpShow"), [this] {
-        bringToFront(m_help ? m_help.data() : createHelpWindow());
+    m_shell->addCommand(QStringLiteral("HelpShow"), [this] {
+        Shell::bringToFront(m_help ? m_help.data() : createHelpWindow());
         return true;
     });
-    addCommand(QStringLiteral("FilePrintHelp"), [this] {
+    m_shell->addCommand(QStringLiteral("FilePrintHelp"), [this] {
         printHelp();
         return true;
     });
@@ -392,10 +331,6 @@ void App::greyCommandsUnderModalWindow() {
                     action->setEnabled(free);
 }
 
-void App::addCommand(const QString& name, std::function<bool()> handler) {
-    m_commands.append({name, std::move(handler)});
-}
-
 bool App::runCommand(const QString& name) {
     // While a modal window is up (the update check waiting for its answer),
     // nothing opens over it or behind it, where it could not be reached:
@@ -404,9 +339,11 @@ bool App::runCommand(const QString& name) {
         return false;
     if (const CommandHandlers* own = CommandHandlers::of(QApplication::activeWindow()); own && own->run(name))
         return true;
-    for (const auto& [command, handler] : m_commands)
-        if (command == name)
+    for (const auto& [command, handler] : m_shell->commands())
+        if (command == name) {
+            finishStart(); // a window of a feature may need what comes after the first frame
             return handler();
+        }
     if (name == QLatin1String("FileQuit"))
         return quit();
     return runEditCommand(name);
@@ -436,7 +373,7 @@ void App::checkForUpdates() {
         greyCommandsUnderModalWindow();
         connect(m_update, &QObject::destroyed, this, &App::greyCommandsUnderModalWindow);
     }
-    bringToFront(m_update);
+    Shell::bringToFront(m_update);
     // The self-test window has done its part; it is not made again afterwards.
     if (m_selfTest)
         m_selfTest->close();
@@ -448,7 +385,7 @@ void App::showPhraseEditor() {
     m_cycle->hold();
     PhraseEditor* editor = phraseEditor();
     placeWindow(editor, kEditorShownPlace.x(), kEditorShownPlace.y());
-    bringToFront(editor);
+    Shell::bringToFront(editor);
 }
 
 void App::printHelp() {
@@ -483,7 +420,7 @@ void App::bringForward() {
         return;
     if (m_control->isMinimized())
         m_control->showNormal();
-    bringToFront(m_control);
+    Shell::bringToFront(m_control);
 }
 
 void App::showSetup() {
@@ -497,9 +434,9 @@ void App::showSetup() {
 }
 
 void App::leaveSetup() {
-    m_control->enableStart();
-    if (m_tray)
-        m_tray->setStartEnabled(true);
+    m_startAllowed = true;
+    m_control->showStartAllowed(true);
+    m_desktop->showStartAllowed(true);
     m_control->show();
     m_control->raise();
     m_control->activateWindow();
@@ -515,251 +452,17 @@ void App::settingsEdited(Settings settings) {
     m_cycle->setMode(settings.mode);
 }
 
-QString App::progressFilePath() const {
-    return QDir(m_os.folders().preferencesFolder()).filePath(ProgressFile::kFileName);
-}
-
-QString App::learningOptionsPath() const {
-    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora.ini"));
-}
-
-void App::readProgress() {
-    // On a thread of its own: a file of a million pairs takes seconds to
-    // read, which the windows do not wait for. Until it is read, shows and
-    // grades are noted for the book read.
-    const QString path = progressFilePath();
-    auto reading = std::make_shared<ProgressFile::Read>();
-    m_progressReading = reading;
-    m_progressReader = QThread::create([reading, path] { *reading = ProgressFile::read(path); });
-    connect(m_progressReader, &QThread::finished, this, &App::takeProgress);
-    m_progressReader->start();
-}
-
-void App::takeProgress() {
-    if (m_progressRead || !m_progressReader)
-        return;
-    m_progressReader->wait();
-    delete m_progressReader;
-    m_progressReader = nullptr;
-    ProgressFile::Read read = std::move(*m_progressReading);
-    m_progressReading.reset();
-    m_progressRead = true;
-    m_progressFound = read.found;
-    for (const NotedBeforeRead& noted : std::as_const(m_notedBeforeRead)) {
-        if (noted.grade)
-            read.book.grade(noted.phrase, *noted.grade, noted.day);
-        else
-            read.book.noteShown(noted.phrase, noted.day);
-    }
-    m_notedBeforeRead.clear();
-    m_book = std::move(read.book);
-    const QString path = progressFilePath();
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!read.error.isEmpty()) {
-        m_keepProgressAside = true;
-        m_os.dialogs().message(
-            nullptr, tr("The progress file \"%1\" could not be read: %2. Every phrase starts in box 1; the "
-                        "file is kept as \"%1.bak\" before grades are saved.")
-                         .arg(OutsideText::visibleText(shown, 500), read.error));
-    } else if (read.damagedLines > 0 || read.latin1Lines > 0) {
-        m_keepProgressAside = true;
-        const QString file = OutsideText::visibleText(shown, 500);
-        QString lines;
-        if (read.damagedLines > 0)
-            lines = damagedLinesText(false, file, read.damagedLines, read.firstDamagedLine) + u' ';
-        if (read.latin1Lines > 0)
-            lines +=
-                tr("The progress file \"%1\" is not all UTF-8 text: %2 of its lines were read as Latin-1, "
-                   "and it is saved as UTF-8.")
-                    .arg(file)
-                    .arg(read.latin1Lines) +
-                u' ';
-        m_os.dialogs().message(nullptr, lines + tr("The file as it was is kept as \"%1.bak\".").arg(file));
-    }
-    // The days' grades likewise: nothing of them is replaced without a word.
-    const QString grades =
-        OutsideText::visibleText(QDir::toNativeSeparators(ProgressFile::gradesPath(path)), 500);
-    if (!read.grades.error.isEmpty()) {
-        m_keepGradesAside = true;
-        m_os.dialogs().message(nullptr,
-                               tr("The grades file \"%1\" could not be read: %2. The grades of past days "
-                                  "are not shown; the file is kept as \"%1.bak\" before grades are saved.")
-                                   .arg(grades, read.grades.error));
-    } else if (read.grades.damagedLines > 0) {
-        m_keepGradesAside = true;
-        m_os.dialogs().message(
-            nullptr, damagedLinesText(true, grades, read.grades.damagedLines, read.grades.firstDamagedLine) +
-                         u' ' + tr("The file as it was is kept as \"%1.bak\".").arg(grades));
-    }
-    applyLearning();
-    showProgress();
-}
-
-ProgressWindow* App::progressWindow() {
-    finishStart();
-    takeProgress(); // what it shows is read by then
-    if (!m_progressWindow) {
-        m_progressWindow = new ProgressWindow(m_os.dialogs());
-        giveMainBar(m_progressWindow);
-        m_progressWindow->showOptions(m_learning);
-        m_progressWindow->showKeyProblem(m_keyProblem);
-        connect(m_progressWindow, &ProgressWindow::optionsChanged, this, &App::setLearningOptions);
-        connect(m_progressWindow, &ProgressWindow::resetRequested, this, &App::resetProgress);
-    }
-    showProgress();
-    return m_progressWindow;
-}
-
-void App::showProgress() {
-    // Of the table the run shows, or the one being edited.
-    if (m_progressWindow)
-        m_progressWindow->showSummary(
-            m_book.summary(m_editor ? m_editor->table() : m_cycle->phrases(), QDate::currentDate()));
-}
-
-void App::applyLearning() {
-    if (m_cycle)
-        m_cycle->setProgress(m_learning.grading && m_progressRead ? &m_book : nullptr, m_learning.restLearned);
-}
-
-void App::grade(Grade grade) {
-    if (!m_learning.grading || !m_cycle || m_cycle->state() == RunState::Stopped || !m_cycle->lastShown())
-        return;
-    finishStart();
-    const Phrase phrase = *m_cycle->lastShown();
-    m_book.grade(phrase, grade, QDate::currentDate());
-    if (!m_progressRead)
-        m_notedBeforeRead.append({phrase, grade, QDate::currentDate()});
-    m_cycle->progressChanged(phrase);
-    m_progressChanged = true;
-    // A heavy check mark or cross beside the phrase for a moment; the focus stays where it is.
-    // With the band empty (between the parts, or after Part B), the phrase
-    // graded is named beside the mark.
-    m_band->showMark(grade == Grade::Knew ? QStringLiteral("\u2714") : QStringLiteral("\u2718"), phrase.partA);
-    m_markTimer->setMode(platform::Timer::Mode::Single);
-    saveProgressSoon();
-}
-
-void App::saveProgressSoon() {
-    if (m_progressSaveTimer && m_progressSaveTimer->mode() == platform::Timer::Mode::Off)
-        m_progressSaveTimer->setMode(platform::Timer::Mode::Single);
-}
-
-bool App::saveProgress() {
-    if (m_progressSaveTimer)
-        m_progressSaveTimer->setMode(platform::Timer::Mode::Off);
-    if (!m_progressChanged || !m_progressRead)
-        return true;
-    const QString path = progressFilePath();
-    QString error;
-    QString failedPath = path;
-    if (m_keepProgressAside) {
-        error = ProgressFile::keepAside(path);
-        if (error.isEmpty())
-            m_keepProgressAside = false;
-    }
-    if (error.isEmpty() && m_keepGradesAside) {
-        failedPath = ProgressFile::gradesPath(path);
-        error = ProgressFile::keepAside(failedPath);
-        if (error.isEmpty())
-            m_keepGradesAside = false;
-    }
-    if (error.isEmpty())
-        error = ProgressFile::write(path, m_book, &failedPath);
-    if (!error.isEmpty()) {
-        // Said once, not at every grade: the user is working in another
-        // program. It is tried again at the next grade, and said again at quit.
-        if (std::exchange(m_progressSaveFailed, true) && !m_quitting)
-            return false;
-        tellNotSaved(nullptr, tr("The progress could not be saved to \"%1\": %2"), failedPath, error);
-        return false;
-    }
-    m_progressChanged = false;
-    m_progressFound = true;
-    m_progressSaveFailed = false;
-    // The progress window follows at each save, not at each grade: a summary
-    // goes through the whole table.
-    showProgress();
-    return true;
-}
-
-void App::setLearningOptions(const LearningOptions& options) {
-    const bool keysChanged = options.knewKey != m_learning.knewKey || options.missedKey != m_learning.missedKey;
-    m_learning = options;
-    if (const QString error = writeLearningOptions(learningOptionsPath(), options); !error.isEmpty())
-        tellNotSaved(nullptr, tr("The learning options could not be saved to \"%1\": %2"), learningOptionsPath(),
-                     error);
-    applyLearning();
-    if (m_cycle)
-        runStateChanged(m_cycle->state());
-    // The desktop is offered the new keys (where it keeps the shortcuts).
-    if (keysChanged && m_band)
-        bindDesktopShortcuts();
-}
-
-void App::resetProgress() {
-    takeProgress();
-    m_book.reset();
-    m_progressChanged = true;
-    applyLearning();
-    showProgress();
-    saveProgressSoon();
-}
-
-void App::runStateChanged(RunState state) {
-    if (m_tray)
-        m_tray->showRunState(state);
-    platform::GlobalShortcuts& keys = m_os.globalShortcuts();
-    // The keys are Glimmora's only while a run shows phrases: paused,
-    // stopped or quitting, they reach the other programs as before.
-    if (state != RunState::Running || !m_learning.grading || m_quitting) {
-        keys.release();
-        return;
-    }
-    const QList<QKeySequence> wanted{QKeySequence::fromString(m_learning.knewKey, QKeySequence::PortableText),
-                                     QKeySequence::fromString(m_learning.missedKey, QKeySequence::PortableText)};
-    const QList<QKeySequence> refused = keys.take(wanted);
-    QStringList problems;
-    for (const QKeySequence& key : refused) {
-        if (key.isEmpty())
-            continue;
-        const QString name = key.toString(QKeySequence::NativeText);
-        const QString what = key == wanted.first() ? tr("I knew it") : tr("I missed it");
-        problems << tr("%1 (\"%2\") is taken by another program, or this desktop lets no program take "
-                       "keys.")
-                        .arg(name, what);
-        // Said once a session for each key, however often a run starts.
-        if (!m_toldKeys.contains(name)) {
-            m_toldKeys << name;
-            m_os.dialogs().message(
-                nullptr, tr("Glimmora cannot use the shortcut %1 (\"%2\"): another program uses it, or this "
-                            "desktop does not let programs take keys. Choose another key in Flash Text > "
-                            "Progress.")
-                             .arg(name, what));
-        }
-    }
-    m_keyProblem = problems.join(u' ');
-    if (m_progressWindow)
-        m_progressWindow->showKeyProblem(m_keyProblem);
-}
-
 void App::writeAtQuit() {
     m_quitting = true;
-    // Grades given while the file was being read are saved with what it held.
-    takeProgress();
-    m_os.globalShortcuts().release();
-    writeSettings();
-    saveProgress();
-}
-
-void App::writeSettings() {
     // Settings that were never read are not written over the file.
-    if (m_settingsWritten || !m_started)
+    if (m_written || !m_started)
         return;
-    m_settingsWritten = true;
+    m_written = true;
     const QString path = settingsFilePath();
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
-        tellNotSaved(nullptr, tr("The settings could not be saved to \"%1\": %2"), path, error);
+        m_shell->tellNotSaved(nullptr, tr("The settings could not be saved to \"%1\": %2"), path, error);
+    for (Feature* feature : std::as_const(m_features))
+        feature->end();
 }
 
 bool App::quit() {
@@ -784,286 +487,61 @@ bool App::quit() {
     return true;
 }
 
-QString App::remoteCommand(const QString& command) {
+QString App::remoteCommand(const QString& name) {
     if (!m_started || !m_cycle || !m_control)
         return tr("Glimmora is still starting; try again in a moment.");
     if (m_quitting)
         return tr("Glimmora is quitting.");
-    if (command == QLatin1String("start"))
-        return startRun();
-    if (command == QLatin1String("stop"))
-        return stopRun();
-    if (command == QLatin1String("pause"))
-        return pauseRun();
-    if (command == QLatin1String("continue"))
-        return continueRun();
-    if (command == QLatin1String("toggle"))
-        return toggleRun();
-    if (command == QLatin1String("knew"))
-        return gradeLast(Grade::Knew);
-    if (command == QLatin1String("missed"))
-        return gradeLast(Grade::Missed);
-    if (command == QLatin1String("show-table")) {
+    if (const std::optional<RunCommand> command = runCommandNamed(name))
+        return carryOut(*command);
+    return tr("Glimmora does not know the command \"%1\".").arg(OutsideText::visibleText(name, 40));
+}
+
+QString App::carryOut(RunCommand command) {
+    const RunState state = m_cycle->state();
+    switch (command) {
+    case RunCommand::Start:
+        if (state != RunState::Stopped)
+            return tr("A run is already on.");
+        if (!m_startAllowed)
+            return tr("Start is not available yet: open Setup and close it once first.");
+        m_cycle->start();
+        return {};
+    case RunCommand::Stop:
+        if (state == RunState::Stopped)
+            return tr("No run is on.");
+        m_cycle->stop();
+        return {};
+    case RunCommand::Toggle:
+        if (state == RunState::Stopped)
+            return tr("No run is on.");
+        return carryOut(state == RunState::Running ? RunCommand::Pause : RunCommand::Continue);
+    case RunCommand::Pause:
+        if (state == RunState::Stopped)
+            return tr("No run is on.");
+        if (state == RunState::Paused)
+            return tr("The run is already paused.");
+        m_cycle->pause();
+        return {};
+    case RunCommand::Continue:
+        if (state == RunState::Stopped)
+            return tr("No run is on.");
+        if (state == RunState::Running)
+            return tr("The run is not paused.");
+        m_cycle->resume(tableShown());
+        return {};
+    case RunCommand::Knew:
+    case RunCommand::Missed:
+        finishStart(); // the mark goes on the band
+        return m_learning->grade(command == RunCommand::Knew ? Grade::Knew : Grade::Missed);
+    case RunCommand::ShowTable:
         if (!runCommand(QStringLiteral("PhrasesShow")))
             return tr("Glimmora is waiting for an answer in one of its windows; answer it first.");
         return {};
-    }
-    if (command == QLatin1String("quit")) {
+    case RunCommand::Quit:
         if (!quit())
             return tr("Glimmora did not quit: a window could not save what it holds.");
         return {};
     }
-    return tr("Glimmora does not know the command \"%1\".").arg(OutsideText::visibleText(command, 40));
-}
-
-QString App::startRun() {
-    if (m_cycle->state() != RunState::Stopped)
-        return tr("A run is already on.");
-    // As the Start button: it waits until the user has been through Setup once.
-    if (!m_control->runButton()->isEnabled())
-        return tr("Start is not available yet: open Setup and close it once first.");
-    m_cycle->start();
     return {};
-}
-
-QString App::stopRun() {
-    if (m_cycle->state() == RunState::Stopped)
-        return tr("No run is on.");
-    m_cycle->stop();
-    return {};
-}
-
-QString App::pauseRun() {
-    if (m_cycle->state() == RunState::Stopped)
-        return tr("No run is on.");
-    if (m_cycle->state() == RunState::Paused)
-        return tr("The run is already paused.");
-    m_cycle->pause();
-    return {};
-}
-
-QString App::continueRun() {
-    if (m_cycle->state() == RunState::Stopped)
-        return tr("No run is on.");
-    if (m_cycle->state() == RunState::Running)
-        return tr("The run is not paused.");
-    m_cycle->resume(m_editor ? m_editor->table() : m_cycle->phrases());
-    return {};
-}
-
-QString App::toggleRun() {
-    switch (m_cycle->state()) {
-    case RunState::Running:
-        return pauseRun();
-    case RunState::Paused:
-    case RunState::Held:
-        return continueRun();
-    case RunState::Stopped:
-        break;
-    }
-    return tr("No run is on.");
-}
-
-QString App::gradeLast(Grade grade) {
-    if (!m_learning.grading)
-        return tr("Grading is off; it is switched on in Flash Text > Progress.");
-    if (m_cycle->state() == RunState::Stopped)
-        return tr("No run is on.");
-    if (!m_cycle->lastShown())
-        return tr("No phrase to grade: none has been shown in the last period.");
-    this->grade(grade);
-    return {};
-}
-
-void App::setDesktopOptions(const DesktopOptions& options) {
-    m_desktopOptions = options;
-    if (const QString error = writeDesktopOptions(learningOptionsPath(), options); !error.isEmpty())
-        tellNotSaved(nullptr, tr("The desktop options could not be saved to \"%1\": %2"), learningOptionsPath(),
-                     error);
-    applyDesktopOptions();
-}
-
-bool App::setStartWithSession(bool on) {
-    const QString error = m_os.autostart().setEnabled(on);
-    if (m_desktopWindow)
-        m_desktopWindow->showOptions(m_desktopOptions, m_os.autostart().enabled());
-    if (error.isEmpty())
-        return true;
-    m_os.dialogs().message(m_desktopWindow, on ? tr("Glimmora could not be set to start when you log in: %1").arg(error)
-                                               : tr("Glimmora could not be kept from starting when you log in: %1")
-                                                     .arg(error));
-    return false;
-}
-
-DesktopWindow* App::desktopWindow() {
-    finishStart();
-    if (!m_desktopWindow) {
-        m_desktopWindow = new DesktopWindow;
-        giveMainBar(m_desktopWindow);
-        connect(m_desktopWindow, &DesktopWindow::optionsChanged, this, &App::setDesktopOptions);
-        connect(m_desktopWindow, &DesktopWindow::startWithSessionChanged, this, &App::setStartWithSession);
-    }
-    m_desktopWindow->showOptions(m_desktopOptions, m_os.autostart().enabled());
-    m_desktopWindow->showTrayAvailable(TrayIcon::available());
-    return m_desktopWindow;
-}
-
-void App::applyDesktopOptions() {
-    if (!m_cycle)
-        return;
-    // The watch is made only when wanted: a second connection to the display.
-    if (m_desktopOptions.quietInFullScreen) {
-        platform::FullScreenWatch& watch = m_os.fullScreenWatch();
-        if (!m_watchingFullScreen) {
-            connect(&watch, &platform::FullScreenWatch::fullScreenChanged, this, &App::fullScreenChanged);
-            m_watchingFullScreen = true;
-        }
-        fullScreenChanged(watch.fullScreen());
-    } else if (m_watchingFullScreen) {
-        disconnect(&m_os.fullScreenWatch(), &platform::FullScreenWatch::fullScreenChanged, this,
-                   &App::fullScreenChanged);
-        m_watchingFullScreen = false;
-        fullScreenChanged(false);
-    }
-    if (m_band)
-        updateTray();
-}
-
-void App::updateTray() {
-    if (!m_desktopOptions.trayIcon || !TrayIcon::available() || m_quitting) {
-        delete m_tray;
-        m_tray = nullptr;
-        return;
-    }
-    if (m_tray)
-        return;
-    m_tray = new TrayIcon(this);
-    connect(m_tray, &TrayIcon::startRequested, this, &App::startRun);
-    connect(m_tray, &TrayIcon::stopRequested, this, &App::stopRun);
-    connect(m_tray, &TrayIcon::pauseRequested, this, &App::pauseRun);
-    connect(m_tray, &TrayIcon::resumeRequested, this, &App::continueRun);
-    connect(m_tray, &TrayIcon::phraseTableRequested, this, [this] { runCommand(QStringLiteral("PhrasesShow")); });
-    connect(m_tray, &TrayIcon::setupRequested, this, [this] {
-        // As the control window's button: only while no run is on.
-        if (m_cycle->state() == RunState::Stopped && !QApplication::activeModalWidget())
-            showSetup();
-    });
-    connect(m_tray, &TrayIcon::quitRequested, this, &App::quit);
-    connect(m_tray, &TrayIcon::controlWindowRequested, this, &App::bringForward);
-    m_tray->setStartEnabled(m_control && m_control->runButton()->isEnabled());
-    m_tray->showRunState(m_cycle->state());
-    m_tray->setVisible(true);
-}
-
-void App::bindDesktopShortcuts() {
-    platform::DesktopShortcuts* shortcuts = m_os.desktopShortcuts();
-    if (!shortcuts)
-        return;
-    if (!m_desktopShortcutsBound) {
-        m_desktopShortcutsBound = true;
-        connect(shortcuts, &platform::DesktopShortcuts::activated, this, [this](const QString& id) {
-            if (id == QLatin1String("pause"))
-                toggleRun();
-            else if (id == QLatin1String("knew"))
-                gradeLast(Grade::Knew);
-            else if (id == QLatin1String("missed"))
-                gradeLast(Grade::Missed);
-        });
-    }
-    shortcuts->bind({{QStringLiteral("pause"), tr("Pause or continue the run"), QString()},
-                     {QStringLiteral("knew"), tr("I knew it: grade the phrase shown"), portalTrigger(m_learning.knewKey)},
-                     {QStringLiteral("missed"), tr("I missed it: grade the phrase shown"),
-                      portalTrigger(m_learning.missedKey)}});
-}
-
-void App::fullScreenChanged(bool fullScreen) {
-    m_cycle->setQuiet(fullScreen);
-    if (fullScreen)
-        m_speech->silence();
-}
-
-void App::setSpeechOptions(const SpeechOptions& options) {
-    m_speechOptions = options;
-    if (const QString error = writeSpeechOptions(learningOptionsPath(), options); !error.isEmpty())
-        tellNotSaved(m_speechWindow, tr("The speech options could not be saved to \"%1\": %2"),
-                     learningOptionsPath(), error);
-    m_speech->setOptions(options);
-    if (options.parts != SpokenParts::None)
-        m_speech->prepare();
-}
-
-void App::testSpeech(PhrasePart part) {
-    const PhraseTable& phrases = m_cycle->phrases();
-    QString sample;
-    if (!phrases.isEmpty())
-        sample = (part == PhrasePart::A ? phrases.partA(0) : phrases.partB(0)).toString();
-    // Without a phrase, the language's own name for itself.
-    if (sample.trimmed().isEmpty()) {
-        const QString language = m_speechOptions.voiceOf(part).language;
-        sample = (language.isEmpty() ? QLocale::system() : QLocale(language)).nativeLanguageName();
-    }
-    if (sample.trimmed().isEmpty()) // the "C" locale has no name
-        sample = QStringLiteral("Glimmora");
-    m_speech->sayNow(part, sample);
-}
-
-SpeechWindow* App::speechWindow() {
-    finishStart();
-    if (!m_speechWindow) {
-        m_speechWindow = new SpeechWindow;
-        giveMainBar(m_speechWindow);
-        connect(m_speechWindow, &SpeechWindow::optionsChanged, this, &App::setSpeechOptions);
-        connect(m_speechWindow, &SpeechWindow::testRequested, this, &App::testSpeech);
-    }
-    // The lists need the engine's voices: it starts now if it has not.
-    if (!m_speakerFollowed) {
-        m_speakerFollowed = true;
-        m_speech->prepare();
-        connect(&m_os.speaker(), &platform::Speaker::statusChanged, this, &App::showSpeechEngine);
-    }
-    m_speechWindow->showOptions(m_speechOptions);
-    showSpeechEngine();
-    return m_speechWindow;
-}
-
-void App::showSpeechEngine() {
-    if (!m_speechWindow)
-        return;
-    const platform::Speaker& speaker = m_os.speaker();
-    switch (speaker.status()) {
-    case platform::Speaker::Status::Starting:
-        m_speechWindow->showEngine({}, QLocale::system(), tr("Starting the speech engine..."), false);
-        break;
-    case platform::Speaker::Status::Available:
-        m_speechWindow->showEngine(speaker.voices(), speaker.defaultLanguage(), QString(), true);
-        break;
-    case platform::Speaker::Status::Unavailable:
-        m_speechWindow->showEngine({}, QLocale::system(), tr("%1 Phrases are flashed without speech.").arg(speaker.problem()),
-                                   false);
-        break;
-    }
-}
-
-QString App::damagedLinesText(bool gradesFile, const QString& file, qsizetype lines, qsizetype first) {
-    if (lines == 1)
-        return (gradesFile
-                    ? tr("A line of the grades file \"%1\" could not be understood and was left out (line "
-                         "%2).")
-                    : tr("A line of the progress file \"%1\" could not be understood and was left out (line "
-                         "%2)."))
-            .arg(file)
-            .arg(first);
-    return (gradesFile
-                ? tr("%1 lines of the grades file \"%2\" could not be understood and were left out (the "
-                     "first "
-                     "is line %3).")
-                : tr("%1 lines of the progress file \"%2\" could not be understood and were left out (the "
-                     "first is line %3)."))
-        .arg(lines)
-        .arg(file)
-        .arg(first);
-}
-
-void App::tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error) {
-    m_os.dialogs().message(parent, message.arg(OutsideText::visibleText(QDir::toNativeSeparators(path), 500), error));
 }

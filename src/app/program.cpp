@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/app.h"
+#include "core/runcommand.h"
 #include "core/version.h"
 #include "gui/common/deferrediconstyle.h"
 #include "platform/quitsignals.h"
@@ -17,25 +18,6 @@
 
 namespace {
 
-// The commands that steer a running Glimmora from the command line (and so
-// from any shortcut the desktop lets the user bind to a command). The name
-// is the option's and the command's on the single-instance channel.
-struct RemoteCommand {
-    const char* name;
-    const char* description;
-};
-constexpr RemoteCommand kRemoteCommands[] = {
-    {"start", "Start a run, as the Start button does."},
-    {"stop", "Stop the run."},
-    {"pause", "Pause the run."},
-    {"continue", "Continue the paused run."},
-    {"toggle", "Pause the run, or continue it when it is paused."},
-    {"knew", "Grade the phrase shown last: I knew it."},
-    {"missed", "Grade the phrase shown last: I missed it."},
-    {"show-table", "Open the phrase table."},
-    {"quit", "Quit Glimmora, saving what it holds."},
-};
-
 // How long `glimmora --quit` waits for the program to end after it agreed,
 // its files saved.
 constexpr int kQuitEndWait = 15000; // ms
@@ -50,9 +32,10 @@ void describeOptions(QCommandLineParser& parser) {
                                     "Glimmora is not running or the command does not apply now."));
     parser.addHelpOption();
     parser.addVersionOption();
-    for (const RemoteCommand& command : kRemoteCommands)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(command.name),
-                                            QCoreApplication::translate("Program", command.description)));
+    // The run commands steer a running Glimmora from the command line (and
+    // so from any key the desktop lets the user bind to a command).
+    for (const RunCommandInfo& command : runCommands())
+        parser.addOption(QCommandLineOption(QString::fromLatin1(command.name), helpOf(command.command)));
 }
 
 // Whether `arguments` hold a long option ("--name") that is neither the
@@ -89,7 +72,7 @@ bool hasUnknownLongOption(const QStringList& arguments, const QCommandLineParser
 // dashes (or in other letters), if any: "start" for --start.
 QString optionNamedBy(const QString& word) {
     QStringList names{QStringLiteral("help"), QStringLiteral("version")};
-    for (const RemoteCommand& command : kRemoteCommands)
+    for (const RunCommandInfo& command : runCommands())
         names << QString::fromLatin1(command.name);
     for (const QString& name : std::as_const(names))
         if (word.compare(name, Qt::CaseInsensitive) == 0)
@@ -108,14 +91,12 @@ void refuseWords(const QStringList& words, const QCommandLineParser& parser) {
                  qPrintable(words.constFirst()), qPrintable(parser.helpText()));
 }
 
-// The remote commands given, in the order given.
+// The run commands given, by name, in the order given.
 QStringList remoteCommandsOf(const QCommandLineParser& parser) {
     QStringList commands;
-    for (const QString& name : parser.optionNames()) {
-        for (const RemoteCommand& command : kRemoteCommands)
-            if (name == QLatin1String(command.name) && !commands.contains(name))
-                commands << name;
-    }
+    for (const QString& name : parser.optionNames())
+        if (runCommandNamed(name) && !commands.contains(name))
+            commands << name;
     return commands;
 }
 
@@ -127,7 +108,7 @@ int sendCommand(const QString& command) {
     using Outcome = platform::SingleInstance::Answer::Outcome;
     switch (answer.outcome) {
     case Outcome::Done:
-        if (command == QLatin1String("quit") && !instance.waitUntilEnded(kQuitEndWait)) {
+        if (runCommandNamed(command) == RunCommand::Quit && !instance.waitUntilEnded(kQuitEndWait)) {
             std::fputs("Glimmora agreed to quit, but has not ended yet.\n", stderr);
             return 1;
         }

@@ -107,6 +107,7 @@ void FlashCycle::setQuiet(bool quiet) {
     if (quiet == m_quiet)
         return;
     m_quiet = quiet;
+    emit quietChanged(quiet);
     if (!quiet)
         return; // the next tick of the period shows the next phrase
     // The phrase under way shows nothing more, whatever the state; the

@@ -2,7 +2,9 @@
 
 #include "core/phrasetable.h"
 #include "core/settings.h"
+#include "flash/runstate.h"
 #include "learning/rowweights.h"
+#include "platform/timer.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -11,13 +13,6 @@
 #include <optional>
 
 class ProgressBook;
-namespace platform {
-class Timer;
-}
-
-// Held: the run is on, but no further phrase comes while the phrase table
-// is open; it goes on by itself when the table closes.
-enum class RunState { Stopped, Running, Paused, Held };
 
 // The run: flashes one phrase after another, Part A for its time, then a
 // second later Part B for its time, the next phrase one period after the
@@ -26,7 +21,7 @@ enum class RunState { Stopped, Running, Paused, Held };
 class FlashCycle final : public QObject {
     Q_OBJECT
 public:
-    using TimerFactory = std::function<platform::Timer*(QObject* parent)>;
+    using TimerFactory = platform::TimerFactory;
 
     // From Start to the first phrase, and from the end of Part A to Part B, in ms.
     static constexpr int kFirstPhraseDelay = 100;
@@ -93,6 +88,8 @@ signals:
     // Every phrase is resting, so the run shows nothing (true); or it has
     // something to show again (false).
     void restingAll(bool resting);
+    // The run became quiet, or is no longer (setQuiet()).
+    void quietChanged(bool quiet);
 
 private:
     void nextPhrase();

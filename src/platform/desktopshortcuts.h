@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +16,7 @@ public:
     struct Shortcut {
         QString id;               // the program's own name for it ("pause")
         QString description;      // what the user is shown
-        QString preferredTrigger; // e.g. "CTRL+ALT+K"; empty: none proposed
+        QKeySequence preferredKey; // the key proposed to the user; empty: none
         friend bool operator==(const Shortcut&, const Shortcut&) = default;
     };
 

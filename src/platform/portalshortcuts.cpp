@@ -138,13 +138,37 @@ void PortalShortcuts::createSession() {
                  {{QStringLiteral("session_handle_token"), newToken()}}, {});
 }
 
+QString PortalShortcuts::triggerOf(const QKeySequence& key) {
+    if (key.isEmpty())
+        return {};
+    // Only the first key of a sequence: the portal takes one.
+    QStringList parts =
+        QKeySequence(key[0]).toString(QKeySequence::PortableText).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    const QString last = parts.takeLast();
+    QStringList trigger;
+    for (const QString& part : std::as_const(parts)) {
+        if (part == QLatin1String("Ctrl"))
+            trigger << QStringLiteral("CTRL");
+        else if (part == QLatin1String("Alt"))
+            trigger << QStringLiteral("ALT");
+        else if (part == QLatin1String("Shift"))
+            trigger << QStringLiteral("SHIFT");
+        else if (part == QLatin1String("Meta"))
+            trigger << QStringLiteral("LOGO");
+    }
+    trigger << (last.size() == 1 ? last.toLower() : last);
+    return trigger.join(QLatin1Char('+'));
+}
+
 void PortalShortcuts::sendBind(const QList<Shortcut>& shortcuts) {
     QList<PortalShortcut> portalShortcuts;
     QStringList ids;
     for (const Shortcut& shortcut : shortcuts) {
         PortalShortcut portalShortcut{shortcut.id, {{QStringLiteral("description"), shortcut.description}}};
-        if (!shortcut.preferredTrigger.isEmpty())
-            portalShortcut.properties.insert(QStringLiteral("preferred_trigger"), shortcut.preferredTrigger);
+        if (const QString trigger = triggerOf(shortcut.preferredKey); !trigger.isEmpty())
+            portalShortcut.properties.insert(QStringLiteral("preferred_trigger"), trigger);
         portalShortcuts << portalShortcut;
         ids << shortcut.id;
     }

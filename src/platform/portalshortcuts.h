@@ -33,6 +33,10 @@ public:
     // the portal, waiting a few hundred milliseconds at most.
     static bool available(const QDBusConnection& bus);
 
+    // A key as the portal's shortcuts name it: the modifiers, then the
+    // key's name, "CTRL+ALT+k" for Ctrl+Alt+K. Empty for no key.
+    static QString triggerOf(const QKeySequence& key);
+
     explicit PortalShortcuts(const QDBusConnection& bus, QObject* parent = nullptr);
     // Closes the session, which lets the desktop drop the shortcuts.
     ~PortalShortcuts() override;

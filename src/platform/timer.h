@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace platform {
 
 // A timer as the program uses it: off, single (fires once, one period after it
@@ -63,5 +65,9 @@ private:
     qint64 m_dueNs = 0;
     qint64 m_lastDueNs = -1;
 };
+
+// Makes the timers of an object that needs some: the real ones, or a test's
+// on its manual clock.
+using TimerFactory = std::function<Timer*(QObject* parent)>;
 
 } // namespace platform

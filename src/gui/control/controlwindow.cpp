@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-ControlWindow::ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer)
+ControlWindow::ControlWindow(platform::KeyState& keys, const platform::TimerFactory& makeTimer)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_keys(keys) {
@@ -93,9 +93,10 @@ void ControlWindow::showRunState(RunState state) {
     updateNote();
 }
 
-void ControlWindow::enableStart() {
-    m_run->setEnabled(true);
-    m_defaults.set(m_run);
+void ControlWindow::showStartAllowed(bool allowed) {
+    m_run->setEnabled(allowed);
+    if (allowed)
+        m_defaults.set(m_run);
 }
 
 void ControlWindow::showNote(const QString& text) {
@@ -121,18 +122,18 @@ QString ControlWindow::note() const {
 
 void ControlWindow::runPressed() {
     if (m_state == RunState::Stopped)
-        emit startRequested();
+        emit commandRequested(RunCommand::Start);
     else
-        emit stopRequested();
+        emit commandRequested(RunCommand::Stop);
 }
 
 void ControlWindow::pausePressed() {
     // A second after a Pause the button comes back even if Stop came in
     // between; with no run to continue, the press does nothing.
     if (m_state == RunState::Running)
-        emit pauseRequested();
+        emit commandRequested(RunCommand::Pause);
     else if (m_state == RunState::Paused || m_state == RunState::Held)
-        emit resumeRequested();
+        emit commandRequested(RunCommand::Continue);
     // One press a second at most, by click or by key.
     m_pause->setEnabled(false);
     m_pauseLock->setMode(platform::Timer::Mode::Single);

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "flash/flashcycle.h"
+#include "core/runcommand.h"
+#include "flash/runstate.h"
 #include "gui/common/defaultbuttons.h"
+#include "platform/timer.h"
 
 #include <QWidget>
 
@@ -11,7 +13,6 @@ class QLabel;
 class QPushButton;
 namespace platform {
 class KeyState;
-class Timer;
 }
 
 // The control window "Glimmora": Start/Stop, Pause/Continue and Setup. It
@@ -32,12 +33,13 @@ public:
     static constexpr int kNoteHeight = 52;
 
     // The down-arrow key is read through `keys`; its timers come from `makeTimer`.
-    ControlWindow(platform::KeyState& keys, const FlashCycle::TimerFactory& makeTimer);
+    ControlWindow(platform::KeyState& keys, const platform::TimerFactory& makeTimer);
 
     // Shows the run's state on the buttons.
     void showRunState(RunState state);
-    // Start can be used from now on, and Return presses it.
-    void enableStart();
+    // Whether Start may be used (the program allows it once the user has
+    // been through Setup); Return presses it once it may.
+    void showStartAllowed(bool allowed);
     // A line below the buttons about the run (the window grows to show it);
     // an empty text takes it away. While the run is held, the window says
     // that instead.
@@ -55,10 +57,8 @@ public:
     QPushButton* defaultButton() const { return m_defaults.current(); }
 
 signals:
-    void startRequested();
-    void stopRequested();
-    void pauseRequested();
-    void resumeRequested();
+    // Start, Stop, Pause or Continue, as the buttons and the down-arrow key ask.
+    void commandRequested(RunCommand command);
     void setupRequested();
     // The content area's top-left corner, after every move.
     void moved(QPoint topLeft);

@@ -155,9 +155,9 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIco
 
     connect(m_start, &QAction::triggered, this, &TrayIcon::startChosen);
     connect(m_pause, &QAction::triggered, this, &TrayIcon::pauseChosen);
-    connect(m_phrases, &QAction::triggered, this, &TrayIcon::phraseTableRequested);
+    connect(m_phrases, &QAction::triggered, this, [this] { emit commandRequested(RunCommand::ShowTable); });
     connect(m_setup, &QAction::triggered, this, &TrayIcon::setupRequested);
-    connect(m_quit, &QAction::triggered, this, &TrayIcon::quitRequested);
+    connect(m_quit, &QAction::triggered, this, [this] { emit commandRequested(RunCommand::Quit); });
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit controlWindowRequested();
@@ -207,8 +207,8 @@ void TrayIcon::showRunState(RunState state) {
     updateActions();
 }
 
-void TrayIcon::setStartEnabled(bool enabled) {
-    m_startEnabled = enabled;
+void TrayIcon::showStartAllowed(bool allowed) {
+    m_startAllowed = allowed;
     updateActions();
 }
 
@@ -216,7 +216,7 @@ void TrayIcon::updateActions() {
     const bool stopped = m_state == RunState::Stopped;
     m_start->setText(stopped ? tr("Start") : tr("Stop"));
     // A run that is on can always be stopped.
-    m_start->setEnabled(!stopped || m_startEnabled);
+    m_start->setEnabled(!stopped || m_startAllowed);
     m_pause->setText(m_state == RunState::Paused || m_state == RunState::Held ? tr("Continue") : tr("Pause"));
     m_pause->setEnabled(!stopped);
     // The setup waits for the end of the run, as the control window's button does.
@@ -225,15 +225,15 @@ void TrayIcon::updateActions() {
 
 void TrayIcon::startChosen() {
     if (m_state == RunState::Stopped) {
-        if (m_startEnabled)
-            emit startRequested();
+        if (m_startAllowed)
+            emit commandRequested(RunCommand::Start);
     } else
-        emit stopRequested();
+        emit commandRequested(RunCommand::Stop);
 }
 
 void TrayIcon::pauseChosen() {
     if (m_state == RunState::Running)
-        emit pauseRequested();
+        emit commandRequested(RunCommand::Pause);
     else if (m_state == RunState::Paused || m_state == RunState::Held)
-        emit resumeRequested();
+        emit commandRequested(RunCommand::Continue);
 }

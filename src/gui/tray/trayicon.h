@@ -1,6 +1,7 @@
 #pragma once
 
-#include "flash/flashcycle.h"
+#include "core/runcommand.h"
+#include "flash/runstate.h"
 
 #include <QIcon>
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     void showRunState(RunState state);
     RunState runState() const { return m_state; }
     // Whether Start can be used (it waits, as the control window's button does).
-    void setStartEnabled(bool enabled);
+    void showStartAllowed(bool allowed);
     QMenu* menu() const { return m_menu; }
     QSystemTrayIcon* icon() const { return m_icon; }
     // The picture shown for a state: the program's icon with a green "play"
@@ -38,13 +39,9 @@ public:
     QIcon picture(RunState state) const;
 
 signals:
-    void startRequested();
-    void stopRequested();
-    void pauseRequested();
-    void resumeRequested();
-    void phraseTableRequested();
+    // Start, Stop, Pause, Continue, the phrase table or Quit, as chosen in the menu.
+    void commandRequested(RunCommand command);
     void setupRequested();
-    void quitRequested();
     // A click on the icon: the control window is wanted in front.
     void controlWindowRequested();
 
@@ -62,5 +59,5 @@ private:
     QAction* m_quit = nullptr;
     std::array<QIcon, 3> m_pictures;
     RunState m_state = RunState::Stopped;
-    bool m_startEnabled = false;
+    bool m_startAllowed = false;
 };
