@@ -115,7 +115,6 @@ private slots:
     void desktopToggleReports();
     void desktopChangesAddUp();
     void desktopWithoutTray();
-    void desktopProblem();
     void desktopCloses_data();
     void desktopCloses();
 };
@@ -426,28 +425,6 @@ void TestDesktop::desktopWithoutTray() {
 
     window.showTrayAvailable(true);
     QVERIFY(!note->isVisible());
-}
-
-void TestDesktop::desktopProblem() {
-    DesktopWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* problem = child<QLabel>(&window, "problemLabel");
-    QVERIFY(problem);
-    QVERIFY(!problem->isVisible());
-    const int height = window.height();
-
-    // A file name is shown as it is, never as markup.
-    const QString text = QStringLiteral("Could not write /home/<b>me</b>/.config/autostart: Permission denied");
-    window.showProblem(text);
-    QVERIFY(problem->isVisible());
-    QCOMPARE(problem->text(), text);
-    QCOMPARE(problem->textFormat(), Qt::PlainText);
-    // The window grows to show it, and shrinks back when it goes.
-    QTRY_VERIFY(window.height() > height);
-    window.showProblem(QString());
-    QVERIFY(!problem->isVisible());
-    QTRY_COMPARE(window.height(), height);
 }
 
 void TestDesktop::desktopCloses_data() {

@@ -258,7 +258,7 @@ void TestFlash::timelineAfterContinue() {
     clock().advance(pauseAt);
     m_cycle->pause();
     clock().advance(continueAt - pauseAt);
-    m_cycle->resume(m_cycle->phrases());
+    m_cycle->resume();
     clock().advance(p + 100);
     const int c = continueAt;
     QStringList expected;
@@ -312,7 +312,7 @@ void TestFlash::continueAfterTheListWasCutShowsItsTop() {
     m_cycle->pause();
     m_cycle->setPhrases(lettered(2));
     m_events.clear();
-    m_cycle->resume(m_cycle->phrases());
+    m_cycle->resume();
     QCOMPARE(m_events.value(0), QStringLiteral("%1 show A0").arg(clock().now()));
     clock().advance(5000);
     QCOMPARE(shownTexts().filter(QRegularExpression("^A")), (QStringList{"A0", "A1"}));
@@ -346,7 +346,7 @@ void TestFlash::continueTakesTheRowAfterTheLastShown() {
     clock().advance(100 + (shownBefore - 1) * 10000 + 9000); // the last of them is over
     m_cycle->pause();
     m_events.clear();
-    m_cycle->resume(shown);
+    m_cycle->resume(&shown);
     QStringList seen{shownPartsA().value(0, QStringLiteral("none"))};
     m_events.clear();
     clock().advance(3 * 10000);
@@ -393,7 +393,8 @@ void TestFlash::randomRunKeepsItsDraws() {
     m_cycle->setPhrases(lettered(4));
     clock().advance(4 * 5000);
     m_cycle->pause();
-    m_cycle->resume(PhraseTable{{"X0", "Y0"}, {"X1", "Y1"}, {"X2", "Y2"}});
+    const PhraseTable edited{{"X0", "Y0"}, {"X1", "Y1"}, {"X2", "Y2"}};
+    m_cycle->resume(&edited);
     clock().advance(3 * 5000);
     m_cycle->setPhrases(PhraseTable{});
     clock().advance(2 * 5000);
@@ -526,7 +527,7 @@ void TestFlash::quietKeepsTheTimeline() {
         else if (command == "pause")
             m_cycle->pause();
         else if (command == "continue")
-            m_cycle->resume(m_cycle->phrases());
+            m_cycle->resume();
         else if (command == "quiet" || command == "loud")
             m_cycle->setQuiet(quiet = command == "quiet");
         else
@@ -741,7 +742,7 @@ void TestFlash::resumeShowsTheNextRowAtOnce() {
     clock().advance(30000);
     m_events.clear();
     const qint64 t = clock().now();
-    m_cycle->resume(edited);
+    m_cycle->resume(&edited);
     QCOMPARE(m_events.size(), 1);
     const QString first = m_events.first();
     if (mode == SelectionMode::StepThrough)
@@ -760,7 +761,7 @@ void TestFlash::resumeDuringPartBIsNotCutShort() {
     m_cycle->pause();
     clock().advance(1000);
     m_events.clear();
-    m_cycle->resume(m_cycle->phrases()); // at 7600, while B0 would still show until 8100
+    m_cycle->resume(); // at 7600, while B0 would still show until 8100
     QCOMPARE(m_events, QStringList{at(7600) + " show A1"});
     clock().advance(600); // not hidden by the first phrase's end of Part B
     QCOMPARE(m_events.size(), 1);
@@ -810,7 +811,7 @@ void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     m_events.clear();
     // While paused, the user clears the table in the phrase editor.
     edited.clear();
-    m_cycle->resume(edited); // would read row 4 of an empty table
+    m_cycle->resume(&edited); // would read row 4 of an empty table
     QVERIFY(m_events.isEmpty());
     QCOMPARE(m_cycle->state(), RunState::Running);
     clock().advance(10000); // the run goes on from its own list
@@ -819,7 +820,7 @@ void TestFlash::resumeAfterTheEditedTableWasCutDown() {
     m_cycle->pause();
     m_cycle->setMode(SelectionMode::Random);
     m_events.clear();
-    m_cycle->resume(edited);
+    m_cycle->resume(&edited);
     QVERIFY(m_events.isEmpty());
 }
 
@@ -860,7 +861,7 @@ void TestFlash::holdingTheRun() {
         if (step == QLatin1String("release"))
             m_cycle->release();
         else if (step == QLatin1String("continue"))
-            m_cycle->resume(m_cycle->phrases());
+            m_cycle->resume();
         else if (step == QLatin1String("pause"))
             m_cycle->pause();
         else if (step == QLatin1String("stop"))
@@ -884,7 +885,7 @@ void TestFlash::statesAndSignals() {
     platform::Timer* next = timer(m_cycle.get(), "nextPhraseTimer");
     QCOMPARE(m_cycle->state(), RunState::Stopped);
     m_cycle->pause();  // nothing to pause
-    m_cycle->resume(m_cycle->phrases()); // nothing to continue
+    m_cycle->resume(); // nothing to continue
     QCOMPARE(states.count(), 0);
     QCOMPARE(next->mode(), Mode::Off);
     m_cycle->start();
@@ -894,7 +895,7 @@ void TestFlash::statesAndSignals() {
     QCOMPARE(next->period(), 10000);
     m_cycle->pause();
     QCOMPARE(next->mode(), Mode::Off);
-    m_cycle->resume(m_cycle->phrases());
+    m_cycle->resume();
     QCOMPARE(next->mode(), Mode::Repeating);
     m_cycle->stop();
     QCOMPARE(next->mode(), Mode::Off);

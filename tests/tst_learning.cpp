@@ -1,6 +1,6 @@
 // What the program learns of what the user knows: the boxes, the weighted
 // draw, the progress file and the learning options.
-#include "learning/learningoptions.h"
+#include "core/learningoptions.h"
 #include "learning/progressbook.h"
 #include "learning/rowweights.h"
 
@@ -517,14 +517,14 @@ void TestLearning::learningOptions() {
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     if (!file.isNull())
         writeAll(path, file);
-    const LearningOptions read = readLearningOptions(path);
+    const LearningOptions read = OptionsFile(path).read<LearningOptions>();
     QCOMPARE(read.grading, grading);
     QCOMPARE(read.restLearned, restLearned);
     QCOMPARE(read.knewKey, knewKey);
     QCOMPARE(read.missedKey, QStringLiteral("Ctrl+Alt+M"));
     // Written and read back, the same.
-    QCOMPARE(writeLearningOptions(path, read), QString());
-    QCOMPARE(readLearningOptions(path), read);
+    QCOMPARE(OptionsFile(path).write(read), QString());
+    QCOMPARE(OptionsFile(path).read<LearningOptions>(), read);
 }
 
 void TestLearning::gradingKeysFromTheFile_data() {
@@ -564,7 +564,7 @@ void TestLearning::gradingKeysFromTheFile() {
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     writeAll(path, file);
     QStringList told;
-    const LearningOptions read = readLearningOptions(path, &told);
+    const LearningOptions read = LearningOptions::fromValues(OptionsFile(path).read(LearningOptions::kGroup), &told);
     QCOMPARE(read.knewKey, knewKey);
     QCOMPARE(read.missedKey, missedKey);
     QCOMPARE(told, refused);

@@ -1,5 +1,5 @@
 #include "gui/progress/progresswindow.h"
-#include "learning/learningoptions.h"
+#include "core/learningoptions.h"
 #include "learning/progressbook.h"
 #include "platform/fake/fakeservices.h"
 

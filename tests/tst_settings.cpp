@@ -1,9 +1,9 @@
 #include "core/desktopoptions.h"
-#include "core/inifile.h"
+#include "core/optionsfile.h"
 #include "core/savefile.h"
 #include "core/settings.h"
 #include "core/speechoptions.h"
-#include "learning/learningoptions.h"
+#include "core/learningoptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -645,7 +645,7 @@ void TestSettings::desktopOptionsRead() {
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     if (!file.isNull())
         writeBytes(path, file);
-    const DesktopOptions read = readDesktopOptions(path);
+    const DesktopOptions read = OptionsFile(path).read<DesktopOptions>();
     QCOMPARE(read.quietInFullScreen, quietInFullScreen);
     QCOMPARE(read.trayIcon, trayIcon);
     // Reading alone never makes or changes the file.
@@ -679,8 +679,8 @@ void TestSettings::desktopOptionsWritten() {
     DesktopOptions options;
     options.quietInFullScreen = quietInFullScreen;
     options.trayIcon = trayIcon;
-    QCOMPARE(writeDesktopOptions(path, options), QString());
-    const DesktopOptions read = readDesktopOptions(path);
+    QCOMPARE(OptionsFile(path).write(options), QString());
+    const DesktopOptions read = OptionsFile(path).read<DesktopOptions>();
     QCOMPARE(read.quietInFullScreen, quietInFullScreen);
     QCOMPARE(read.trayIcon, trayIcon);
     // As words a person can read and edit.
@@ -703,7 +703,7 @@ void TestSettings::desktopOptionsLeaveOtherGroupsAlone() {
     learning.restLearned = true;
     learning.knewKey = QStringLiteral("Ctrl+Shift+F7");
     learning.missedKey = QString();
-    QCOMPARE(writeLearningOptions(path, learning), QString());
+    QCOMPARE(OptionsFile(path).write(learning), QString());
     const QByteArray written = fileBytes(path);
     const QByteArrayList learningGroup = iniGroup(written, "Learning");
     QVERIFY2(learningGroup.size() > 1, written.constData());
@@ -711,18 +711,18 @@ void TestSettings::desktopOptionsLeaveOtherGroupsAlone() {
     DesktopOptions desktop;
     desktop.quietInFullScreen = false;
     desktop.trayIcon = false;
-    QCOMPARE(writeDesktopOptions(path, desktop), QString());
+    QCOMPARE(OptionsFile(path).write(desktop), QString());
     const QByteArray both = fileBytes(path);
     QCOMPARE(iniGroup(both, "Learning"), learningGroup);
     QCOMPARE(iniGroup(both, "Later"), iniGroup(written, "Later"));
-    QCOMPARE(readLearningOptions(path), learning);
-    QCOMPARE(readDesktopOptions(path), desktop);
+    QCOMPARE(OptionsFile(path).read<LearningOptions>(), learning);
+    QCOMPARE(OptionsFile(path).read<DesktopOptions>(), desktop);
 
     learning.grading = true;
-    QCOMPARE(writeLearningOptions(path, learning), QString());
+    QCOMPARE(OptionsFile(path).write(learning), QString());
     QCOMPARE(iniGroup(fileBytes(path), "Desktop"), iniGroup(both, "Desktop"));
-    QCOMPARE(readDesktopOptions(path), desktop);
-    QCOMPARE(readLearningOptions(path), learning);
+    QCOMPARE(OptionsFile(path).read<DesktopOptions>(), desktop);
+    QCOMPARE(OptionsFile(path).read<LearningOptions>(), learning);
 }
 
 void TestSettings::desktopOptionsNotWritten() {
@@ -731,8 +731,8 @@ void TestSettings::desktopOptionsNotWritten() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     QVERIFY(QDir().mkpath(path));
-    QVERIFY(!writeDesktopOptions(path, DesktopOptions{false, false}).isEmpty());
-    QCOMPARE(readDesktopOptions(path), DesktopOptions());
+    QVERIFY(!OptionsFile(path).write(DesktopOptions{false, false}).isEmpty());
+    QCOMPARE(OptionsFile(path).read<DesktopOptions>(), DesktopOptions());
 }
 
 void TestSettings::optionsFileThatIsNoFileIsLeftAlone_data() {
@@ -754,9 +754,9 @@ void TestSettings::optionsFileThatIsNoFileIsLeftAlone() {
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
     // Options that are not the defaults, in a file one byte too large.
     const QByteArray large = "[Learning]\ngrading=false\n[Desktop]\ntrayIcon=false\n[Speech]\nspeak=both\n" +
-                             QByteArray(IniFile::kMaxBytes, '\n');
+                             QByteArray(OptionsFile::kMaxBytes, '\n');
     if (kind == QLatin1String("large")) {
-        writeBytes(path, large.left(IniFile::kMaxBytes + 1));
+        writeBytes(path, large.left(OptionsFile::kMaxBytes + 1));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
 #ifdef Q_OS_UNIX
@@ -768,19 +768,19 @@ void TestSettings::optionsFileThatIsNoFileIsLeftAlone() {
 #endif
     }
     const QFileInfo before(path);
-    QCOMPARE(readLearningOptions(path), LearningOptions());
-    QCOMPARE(readDesktopOptions(path), DesktopOptions());
-    QCOMPARE(readSpeechOptions(path), SpeechOptions());
+    QCOMPARE(OptionsFile(path).read<LearningOptions>(), LearningOptions());
+    QCOMPARE(OptionsFile(path).read<DesktopOptions>(), DesktopOptions());
+    QCOMPARE(OptionsFile(path).read<SpeechOptions>(), SpeechOptions());
     // Not written, and the reason says why; what is there stays.
-    QVERIFY(!writeLearningOptions(path, LearningOptions()).isEmpty());
-    QVERIFY(!writeDesktopOptions(path, DesktopOptions()).isEmpty());
-    QVERIFY(!writeSpeechOptions(path, SpeechOptions()).isEmpty());
+    QVERIFY(!OptionsFile(path).write(LearningOptions()).isEmpty());
+    QVERIFY(!OptionsFile(path).write(DesktopOptions()).isEmpty());
+    QVERIFY(!OptionsFile(path).write(SpeechOptions()).isEmpty());
     const QFileInfo after(path);
     QCOMPARE(after.isSymLink(), before.isSymLink());
     QCOMPARE(after.isDir(), before.isDir());
     QCOMPARE(after.size(), before.size());
     if (kind == QLatin1String("large"))
-        QCOMPARE(fileBytes(path), large.left(IniFile::kMaxBytes + 1));
+        QCOMPARE(fileBytes(path), large.left(OptionsFile::kMaxBytes + 1));
 }
 
 namespace {
@@ -831,7 +831,7 @@ void TestSettings::speechOptionsRead() {
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     if (!file.isNull())
         writeBytes(path, file);
-    const SpeechOptions read = readSpeechOptions(path);
+    const SpeechOptions read = OptionsFile(path).read<SpeechOptions>();
     QCOMPARE(int(read.parts), int(expected.parts));
     QCOMPARE(read.partA.language, expected.partA.language);
     QCOMPARE(read.partA.voice, expected.partA.voice);
@@ -863,18 +863,18 @@ void TestSettings::speechOptionsWritten() {
     const QString path = dir.filePath(QStringLiteral("glimmora.ini"));
     DesktopOptions desktop;
     desktop.trayIcon = false;
-    QCOMPARE(writeDesktopOptions(path, desktop), QString());
+    QCOMPARE(OptionsFile(path).write(desktop), QString());
     const QByteArrayList desktopGroup = iniGroup(fileBytes(path), "Desktop");
-    QCOMPARE(writeSpeechOptions(path, options), QString());
-    QCOMPARE(readSpeechOptions(path), options);
+    QCOMPARE(OptionsFile(path).write(options), QString());
+    QCOMPARE(OptionsFile(path).read<SpeechOptions>(), options);
     QCOMPARE(iniGroup(fileBytes(path), "Desktop"), desktopGroup);
-    QCOMPARE(readDesktopOptions(path), desktop);
+    QCOMPARE(OptionsFile(path).read<DesktopOptions>(), desktop);
     QVERIFY2(iniGroup(fileBytes(path), "Speech").contains(speakLine), fileBytes(path).constData());
     // A folder where the file should be: not written, and the reason says so.
     QTemporaryDir other;
     const QString blocked = other.filePath(QStringLiteral("glimmora.ini"));
     QVERIFY(QDir().mkpath(blocked));
-    QVERIFY(!writeSpeechOptions(blocked, options).isEmpty());
+    QVERIFY(!OptionsFile(blocked).write(options).isEmpty());
 }
 
 void TestSettings::spokenParts() {

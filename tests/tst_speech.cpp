@@ -316,8 +316,8 @@ void TestSpeech::changesApplyAndAreSaved() {
     QCOMPARE(m_app->speech()->options().partB.language, QStringLiteral("en_GB"));
     // In the options file, beside the desktop's; the settings file has no part in it.
     const QString ini = prefs(QStringLiteral("glimmora.ini"));
-    QCOMPARE(readSpeechOptions(ini), m_app->speech()->options());
-    QCOMPARE(readDesktopOptions(ini).trayIcon, false);
+    QCOMPARE(OptionsFile(ini).read<SpeechOptions>(), m_app->speech()->options());
+    QCOMPARE(OptionsFile(ini).read<DesktopOptions>().trayIcon, false);
     QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora3.txt"))));
 
     // The run speaks with them at once.
@@ -333,7 +333,7 @@ void TestSpeech::changesApplyAndAreSaved() {
     // Turned off: what is being said stops at once.
     QVERIFY(choose(child<QComboBox>(window, "speakBox"), int(SpokenParts::None)));
     QCOMPARE(m_os->fakeSpeaker.log.last().section(u' ', 1), QStringLiteral("stop"));
-    QCOMPARE(readSpeechOptions(ini).parts, SpokenParts::None);
+    QCOMPARE(OptionsFile(ini).read<SpeechOptions>().parts, SpokenParts::None);
 }
 
 void TestSpeech::testSaysASample_data() {

@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include "core/addresses.h"
-#include "core/inifile.h"
 #include "core/outsidetext.h"
 #include "core/overlaylayout.h"
 #include "core/windowplacement.h"
@@ -79,8 +78,13 @@ QString App::optionsFilePath() const {
     return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora.ini"));
 }
 
+const PhraseTable* App::tableEdited() const {
+    return m_editor ? &m_editor->table() : nullptr;
+}
+
 const PhraseTable& App::tableShown() const {
-    return m_editor ? m_editor->table() : m_cycle->phrases();
+    const PhraseTable* edited = tableEdited();
+    return edited ? *edited : m_cycle->phrases();
 }
 
 void App::start() {
@@ -90,7 +94,7 @@ void App::start() {
     // The values as the program works with them: times in their ranges, the
     // keywords it knows. They are written back as such at quit.
     m_settings = settle(readSettingsFile(settingsFilePath()));
-    if (const QString problem = IniFile::readProblem(optionsFilePath()); !problem.isEmpty())
+    if (const QString problem = m_shell->options().readProblem(); !problem.isEmpty())
         m_os.dialogs().message(
             nullptr, tr("The options file \"%1\" could not be read: %2 Glimmora starts with the "
                         "default options.")
@@ -119,7 +123,7 @@ void App::start() {
     }
 
     m_control = new ControlWindow(os.keyState(), [&os](QObject* parent) { return os.createTimer(parent); });
-    giveMainBar(m_control);
+    m_shell->giveMenuBar(m_control);
     // The saved place is the content area's top-left corner. Where the title
     // bar could not be reached there (a monitor since unplugged, a hand-edited
     // file), the window comes onto the main screen, and that place is kept.
@@ -226,7 +230,7 @@ int App::controlLeft() const {
 
 void App::createSetupWindow(int besideLeft) {
     m_setup = new SetupWindow(m_settings, m_os.desktop(), m_os.dialogs());
-    giveMainBar(m_setup);
+    m_shell->giveMenuBar(m_setup);
     moveOutOfSight(m_setup, besideLeft + kSetupOffset);
     connect(m_setup, &SetupWindow::settingsChanged, this, &App::settingsEdited);
     connect(m_setup, &SetupWindow::done, this, &App::leaveSetup);
@@ -260,7 +264,7 @@ PhraseEditor* App::phraseEditor() {
         const PhraseStore::Loaded loaded = m_store.load();
         PhraseMessages::tellLoaded(m_store, loaded, m_os.dialogs(), nullptr);
         m_editor = new PhraseEditor(loaded.table, m_store, m_os.dialogs(), m_os.folders().documentsFolder());
-        giveMainBar(m_editor);
+        m_shell->giveMenuBar(m_editor);
         connect(m_editor, &PhraseEditor::tableHandedOver, m_cycle, &FlashCycle::setPhrases);
         connect(m_editor, &QObject::destroyed, this, [this] {
             if (!m_quitting)
@@ -281,7 +285,7 @@ void App::installMenus() {
     if (menuBarIsSystemWide())
         m_systemBar = m_mainMenus->createBar();
     // What the features are given of the program, with a place among the commands.
-    m_shell = std::make_unique<Shell>(m_os, *m_mainMenus, optionsFilePath(),
+    m_shell = std::make_unique<Shell>(m_os, *m_mainMenus, OptionsFile(optionsFilePath()),
                                       [this]() -> const PhraseTable& { return tableShown(); });
     // The application's own commands, in this order.
     m_shell->addCommand(QStringLiteral("PhrasesShow"), [this] {
@@ -297,7 +301,7 @@ void App::installMenus() {
     m_shell->addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
         if (!m_selfTest) {
             m_selfTest = new SelfTestWindow;
-            giveMainBar(m_selfTest);
+            m_shell->giveMenuBar(m_selfTest);
             connect(m_selfTest, &SelfTestWindow::checkRequested, this, &App::checkForUpdates);
         }
         Shell::bringToFront(m_selfTest);
@@ -306,7 +310,7 @@ void App::installMenus() {
     m_shell->addCommand(QStringLiteral("HelpAbout"), [this] {
         if (!m_about) {
             m_about = new AboutBox(m_os.desktop());
-            giveMainBar(m_about);
+            m_shell->giveMenuBar(m_about);
         }
         Shell::bringToFront(m_about);
         return true;
@@ -349,11 +353,6 @@ bool App::runCommand(const QString& name) {
     return runEditCommand(name);
 }
 
-void App::giveMainBar(QWidget* window) {
-    if (!menuBarIsSystemWide())
-        showMenuBar(window, m_mainMenus->createBar());
-}
-
 HelpWindow* App::createHelpWindow() {
     m_help = new HelpWindow;
     showMenuBar(m_help, m_helpMenus->createBar());
@@ -367,7 +366,7 @@ void App::checkForUpdates() {
             std::make_unique<UpdateCheck>(m_manifestUrl),
             {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))},
             m_os.dialogs(), m_os.desktop(), m_os.screen());
-        giveMainBar(m_update);
+        m_shell->giveMenuBar(m_update);
         m_update->open();
         // Modal while it waits: its menus offer only Edit until it is gone.
         greyCommandsUnderModalWindow();
@@ -528,7 +527,7 @@ QString App::carryOut(RunCommand command) {
             return tr("No run is on.");
         if (state == RunState::Running)
             return tr("The run is not paused.");
-        m_cycle->resume(tableShown());
+        m_cycle->resume(tableEdited());
         return {};
     case RunCommand::Knew:
     case RunCommand::Missed:

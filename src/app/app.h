@@ -114,7 +114,6 @@ private:
     // Greys the menu items that open a window or dialog while a modal window
     // is up, and gives them back once it is gone.
     void greyCommandsUnderModalWindow();
-    void giveMainBar(QWidget* window);
     void createFeatures();
     template <typename F> F* addFeature(F* feature);
     HelpWindow* createHelpWindow();
@@ -131,7 +130,8 @@ private:
     void leaveSetup();
     void settingsEdited(Settings settings);
     // The phrase table the user sees: the one being edited while the phrase
-    // table is open, else the run's own.
+    // table is open (tableEdited(), null while it is not), else the run's own.
+    const PhraseTable* tableEdited() const;
     const PhraseTable& tableShown() const;
     QString settingsFilePath() const;
     QString optionsFilePath() const;

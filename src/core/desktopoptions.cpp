@@ -1,29 +1,17 @@
 #include "core/desktopoptions.h"
-#include "core/inifile.h"
-
-#include <QSettings>
 
 namespace {
-const QString kQuietInFullScreen = QStringLiteral("Desktop/quietInFullScreen");
-const QString kTrayIcon = QStringLiteral("Desktop/trayIcon");
+const QString kQuietInFullScreen = QStringLiteral("quietInFullScreen");
+const QString kTrayIcon = QStringLiteral("trayIcon");
 } // namespace
 
-DesktopOptions readDesktopOptions(const QString& path) {
+DesktopOptions DesktopOptions::fromValues(const OptionValues& values) {
     DesktopOptions options;
-    if (!IniFile::readProblem(path).isEmpty())
-        return options;
-    const QSettings file(path, QSettings::IniFormat);
-    options.quietInFullScreen = IniFile::readBool(file, kQuietInFullScreen, options.quietInFullScreen);
-    options.trayIcon = IniFile::readBool(file, kTrayIcon, options.trayIcon);
+    options.quietInFullScreen = OptionText::toBool(values.value(kQuietInFullScreen), options.quietInFullScreen);
+    options.trayIcon = OptionText::toBool(values.value(kTrayIcon), options.trayIcon);
     return options;
 }
 
-QString writeDesktopOptions(const QString& path, const DesktopOptions& options) {
-    if (QString problem = IniFile::writeProblem(path); !problem.isEmpty())
-        return problem;
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(kQuietInFullScreen, options.quietInFullScreen);
-    file.setValue(kTrayIcon, options.trayIcon);
-    file.sync();
-    return IniFile::writeError(file);
+OptionValues DesktopOptions::values() const {
+    return {{kQuietInFullScreen, OptionText::ofBool(quietInFullScreen)}, {kTrayIcon, OptionText::ofBool(trayIcon)}};
 }

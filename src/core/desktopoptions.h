@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/optionsfile.h"
+
 #include <QString>
 
 // How the program fits into the desktop, kept in "glimmora.ini" beside the
@@ -12,11 +14,11 @@ struct DesktopOptions {
     // An icon in the system tray, where the desktop has one.
     bool trayIcon = true;
 
+    // Their group of the options file, read (the defaults for what is
+    // missing or not understood) and written.
+    static inline const QString kGroup = QStringLiteral("Desktop");
+    static DesktopOptions fromValues(const OptionValues& values);
+    OptionValues values() const;
+
     friend bool operator==(const DesktopOptions&, const DesktopOptions&) = default;
 };
-
-// The options in `path`, the defaults for what is missing or unreadable.
-DesktopOptions readDesktopOptions(const QString& path);
-// Writes the options, leaving the file's other groups as they are; an empty
-// text, or why they could not be written.
-QString writeDesktopOptions(const QString& path, const DesktopOptions& options);

@@ -1,21 +1,17 @@
 #include "core/speechoptions.h"
-#include "core/inifile.h"
 
-#include <QSettings>
-
-#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
-const QString kParts = QStringLiteral("Speech/speak");
-const QString kPartALanguage = QStringLiteral("Speech/partALanguage");
-const QString kPartAVoice = QStringLiteral("Speech/partAVoice");
-const QString kPartBLanguage = QStringLiteral("Speech/partBLanguage");
-const QString kPartBVoice = QStringLiteral("Speech/partBVoice");
-const QString kRate = QStringLiteral("Speech/rate");
-const QString kVolume = QStringLiteral("Speech/volume");
-const QString kLetFinish = QStringLiteral("Speech/letFinish");
+const QString kParts = QStringLiteral("speak");
+const QString kPartALanguage = QStringLiteral("partALanguage");
+const QString kPartAVoice = QStringLiteral("partAVoice");
+const QString kPartBLanguage = QStringLiteral("partBLanguage");
+const QString kPartBVoice = QStringLiteral("partBVoice");
+const QString kRate = QStringLiteral("rate");
+const QString kVolume = QStringLiteral("volume");
+const QString kLetFinish = QStringLiteral("letFinish");
 
 const std::array<std::pair<SpokenParts, QLatin1String>, 4> kPartNames{{
     {SpokenParts::None, QLatin1String("nothing")},
@@ -23,12 +19,6 @@ const std::array<std::pair<SpokenParts, QLatin1String>, 4> kPartNames{{
     {SpokenParts::PartB, QLatin1String("partB")},
     {SpokenParts::Both, QLatin1String("both")},
 }};
-
-int readNumber(const QSettings& file, const QString& key, int fallback, int low, int high) {
-    bool ok = false;
-    const qlonglong number = file.value(key).toString().trimmed().toLongLong(&ok);
-    return ok ? int(std::clamp<qlonglong>(number, low, high)) : fallback;
-}
 
 } // namespace
 
@@ -46,37 +36,27 @@ bool speaks(SpokenParts parts, PhrasePart part) {
     return false;
 }
 
-SpeechOptions readSpeechOptions(const QString& path) {
+SpeechOptions SpeechOptions::fromValues(const OptionValues& values) {
     SpeechOptions options;
-    if (!IniFile::readProblem(path).isEmpty())
-        return options;
-    const QSettings file(path, QSettings::IniFormat);
-    const QString parts = file.value(kParts).toString().trimmed();
+    const QString parts = values.value(kParts);
     for (const auto& [value, name] : kPartNames)
         if (parts.compare(name, Qt::CaseInsensitive) == 0)
             options.parts = value;
-    options.partA = {file.value(kPartALanguage).toString().trimmed(), file.value(kPartAVoice).toString().trimmed()};
-    options.partB = {file.value(kPartBLanguage).toString().trimmed(), file.value(kPartBVoice).toString().trimmed()};
-    options.rate = readNumber(file, kRate, options.rate, SpeechOptions::kMinRate, SpeechOptions::kMaxRate);
-    options.volume = readNumber(file, kVolume, options.volume, 0, SpeechOptions::kMaxVolume);
-    options.letFinish = IniFile::readBool(file, kLetFinish, options.letFinish);
+    options.partA = {values.value(kPartALanguage), values.value(kPartAVoice)};
+    options.partB = {values.value(kPartBLanguage), values.value(kPartBVoice)};
+    options.rate = OptionText::toNumber(values.value(kRate), options.rate, kMinRate, kMaxRate);
+    options.volume = OptionText::toNumber(values.value(kVolume), options.volume, 0, kMaxVolume);
+    options.letFinish = OptionText::toBool(values.value(kLetFinish), options.letFinish);
     return options;
 }
 
-QString writeSpeechOptions(const QString& path, const SpeechOptions& options) {
-    if (QString problem = IniFile::writeProblem(path); !problem.isEmpty())
-        return problem;
-    QSettings file(path, QSettings::IniFormat);
+OptionValues SpeechOptions::values() const {
+    OptionValues values{{kPartALanguage, partA.language}, {kPartAVoice, partA.voice},
+                        {kPartBLanguage, partB.language}, {kPartBVoice, partB.voice},
+                        {kRate, QString::number(rate)},   {kVolume, QString::number(volume)},
+                        {kLetFinish, OptionText::ofBool(letFinish)}};
     for (const auto& [value, name] : kPartNames)
-        if (value == options.parts)
-            file.setValue(kParts, QString(name));
-    file.setValue(kPartALanguage, options.partA.language);
-    file.setValue(kPartAVoice, options.partA.voice);
-    file.setValue(kPartBLanguage, options.partB.language);
-    file.setValue(kPartBVoice, options.partB.voice);
-    file.setValue(kRate, options.rate);
-    file.setValue(kVolume, options.volume);
-    file.setValue(kLetFinish, options.letFinish);
-    file.sync();
-    return IniFile::writeError(file);
+        if (value == parts)
+            values.insert(kParts, QString(name));
+    return values;
 }

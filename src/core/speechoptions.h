@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/optionsfile.h"
 #include "core/phrasetable.h"
 
 #include <QList>
@@ -49,12 +50,11 @@ struct SpeechOptions {
 
     const VoiceChoice& voiceOf(PhrasePart part) const { return part == PhrasePart::A ? partA : partB; }
 
+    // Their group of the options file, read (the defaults for what is
+    // missing or not understood, numbers brought into their range) and written.
+    static inline const QString kGroup = QStringLiteral("Speech");
+    static SpeechOptions fromValues(const OptionValues& values);
+    OptionValues values() const;
+
     friend bool operator==(const SpeechOptions&, const SpeechOptions&) = default;
 };
-
-// The options in `path`, the defaults for what is missing or unreadable;
-// numbers out of range are brought into it.
-SpeechOptions readSpeechOptions(const QString& path);
-// Writes the options, leaving the file's other groups as they are; an empty
-// text, or why they could not be written.
-QString writeSpeechOptions(const QString& path, const SpeechOptions& options);

@@ -66,14 +66,20 @@ void FlashCycle::pause() {
     setState(RunState::Paused);
 }
 
-void FlashCycle::resume(const PhraseTable& shown) {
+void FlashCycle::resume(const PhraseTable* edited) {
     if (m_state != RunState::Paused && m_state != RunState::Held)
         return;
     // Quiet, the phrase of Continue is not shown, and not taken: the first
     // tick after quiet ends shows it.
-    if (!m_quiet)
-        if (const std::optional<qsizetype> row = nextRow(shown))
+    if (!m_quiet) {
+        const PhraseTable& shown = edited ? *edited : m_phrases;
+        // The rows of the table being edited weigh as the book says, as the run's own do.
+        RowWeights editedWeights;
+        if (edited && m_book)
+            editedWeights = RowWeights(*edited, *m_book, m_restLearned);
+        if (const std::optional<qsizetype> row = nextRow(shown, edited ? &editedWeights : &m_weights))
             showPhrase(shown, *row, nullptr);
+    }
     m_nextPhrase->setMode(Mode::Repeating);
     setState(RunState::Running);
 }
@@ -118,24 +124,15 @@ void FlashCycle::setQuiet(bool quiet) {
     emit hideText();
 }
 
-std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table) {
+std::optional<qsizetype> FlashCycle::nextRow(const PhraseTable& table, const RowWeights* weights) {
     m_stepRow += 1;
     if (m_stepRow > m_lastRow || (!table.isEmpty() && m_stepRow >= table.size())) {
         m_stepRow = 0;
         m_lastRow = m_phrases.size() - 1;
     }
-    // The weights of the rows of `table`: the run's own, or made for the
-    // table being edited.
-    RowWeights edited;
-    const RowWeights* weights = nullptr;
-    if (m_book) {
-        if (&table != &m_phrases)
-            edited = RowWeights(table, *m_book, m_restLearned);
-        weights = &table == &m_phrases ? &m_weights : &edited;
-        // Rows alike draw as they always did.
-        if (weights->even())
-            weights = nullptr;
-    }
+    // Without a book, or with rows alike, the draw is as it always was.
+    if (!m_book || (weights && weights->even()))
+        weights = nullptr;
     qsizetype row = m_stepRow;
     if (m_mode == SelectionMode::Random) {
         if (table.isEmpty())
@@ -182,7 +179,7 @@ void FlashCycle::nextPhrase() {
     // Quiet, the tick passes: no phrase, and the row stays where it is.
     if (m_quiet)
         return;
-    if (const std::optional<qsizetype> row = nextRow(m_phrases))
+    if (const std::optional<qsizetype> row = nextRow(m_phrases, &m_weights))
         showPhrase(m_phrases, *row, m_nextPhrase);
 }
 

@@ -57,14 +57,14 @@ public:
     // Start: the first phrase 100 ms later. Stop: no further phrase, the band
     // cleared; a phrase under way still shows its Part B when due. Pause: no
     // further phrase; the one under way ends as it would. Continue: a new
-    // phrase at once, taken from `shown`, the table the user sees (the one
-    // being edited while the phrase editor is open, else the run's own
-    // list); the next one a period later, from the run's list.
+    // phrase at once, taken from the table the user sees: `edited`, the one
+    // being edited while the phrase editor is open, else (null) the run's
+    // own list; the next one a period later, from the run's list.
     void start();
     void stop();
     void pause();
     // Continue works from Paused and from Held.
-    void resume(const PhraseTable& shown);
+    void resume(const PhraseTable* edited = nullptr);
     // No further phrase for now, whatever the state; the phrase under way
     // ends as it would. A running run is Held until release().
     void hold();
@@ -101,8 +101,8 @@ private:
     // Step Through comes round to the top after the last row of the run's
     // list, or of `table` when that is shorter (the table being edited).
     // None when `table` is empty: the run then shows nothing until it comes
-    // to a row that is there.
-    std::optional<qsizetype> nextRow(const PhraseTable& table);
+    // to a row that is there. `weights`: of the rows of `table`, from the book.
+    std::optional<qsizetype> nextRow(const PhraseTable& table, const RowWeights* weights);
     // Shows Part A of the row and starts its chain: the end of Part A, Part
     // B, the end of Part B, each timer started after the one before. `cue`
     // is the timer whose firing shows the phrase, so that the chain counts

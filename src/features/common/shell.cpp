@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QWidget>
 
-Shell::Shell(platform::Services& os, const MenuBarActions& mainMenus, QString optionsPath, TableShown tableShown)
-    : m_os(os), m_mainMenus(mainMenus), m_optionsPath(std::move(optionsPath)), m_tableShown(std::move(tableShown)) {}
+Shell::Shell(platform::Services& os, const MenuBarActions& mainMenus, OptionsFile options, TableShown tableShown)
+    : m_os(os), m_mainMenus(mainMenus), m_options(std::move(options)), m_tableShown(std::move(tableShown)) {}
 
 void Shell::giveMenuBar(QWidget* window) const {
     if (!menuBarIsSystemWide())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/optionsfile.h"
 #include "core/phrasetable.h"
 
 #include <QList>
@@ -24,9 +25,9 @@ public:
     using Command = std::pair<QString, std::function<bool()>>;
     using TableShown = std::function<const PhraseTable&()>;
 
-    // `mainMenus`: the bar every window shows; `optionsPath`: the options
-    // file; `tableShown`: the table the user sees.
-    Shell(platform::Services& os, const MenuBarActions& mainMenus, QString optionsPath, TableShown tableShown);
+    // `mainMenus`: the bar every window shows; `options`: the options file;
+    // `tableShown`: the table the user sees.
+    Shell(platform::Services& os, const MenuBarActions& mainMenus, OptionsFile options, TableShown tableShown);
 
     platform::Services& os() const { return m_os; }
 
@@ -38,8 +39,8 @@ public:
     // with %1 for its path and %2 for why.
     void tellNotSaved(QWidget* parent, const QString& message, const QString& path, const QString& error) const;
 
-    // "glimmora.ini" in the Preferences folder: one group for each feature's options.
-    const QString& optionsPath() const { return m_optionsPath; }
+    // "glimmora.ini" in the Preferences folder: a group for each feature's options.
+    const OptionsFile& options() const { return m_options; }
 
     // A menu command of the application: the item named `name` runs
     // `handler` when the frontmost window has no handler of its own.
@@ -57,7 +58,7 @@ public:
 private:
     platform::Services& m_os;
     const MenuBarActions& m_mainMenus;
-    QString m_optionsPath;
+    OptionsFile m_options;
     TableShown m_tableShown;
     QList<Command> m_commands;
 };

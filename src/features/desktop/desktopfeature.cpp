@@ -7,7 +7,7 @@
 #include "platform/services.h"
 
 DesktopFeature::DesktopFeature(Shell& shell, const FlashCycle& run, QObject* parent)
-    : Feature(parent), m_shell(shell), m_run(run), m_options(readDesktopOptions(shell.optionsPath())) {
+    : Feature(parent), m_shell(shell), m_run(run), m_options(shell.options().read<DesktopOptions>()) {
     shell.addCommand(QStringLiteral("PhrasesDesktop"), [this] {
         Shell::bringToFront(desktopWindow());
         return true;
@@ -30,9 +30,9 @@ void DesktopFeature::end() {
 
 void DesktopFeature::setOptions(const DesktopOptions& options) {
     m_options = options;
-    if (const QString error = writeDesktopOptions(m_shell.optionsPath(), options); !error.isEmpty())
+    if (const QString error = m_shell.options().write(options); !error.isEmpty())
         m_shell.tellNotSaved(nullptr, tr("The desktop options could not be saved to \"%1\": %2"),
-                             m_shell.optionsPath(), error);
+                             m_shell.options().path(), error);
     if (m_begun)
         applyOptions();
 }

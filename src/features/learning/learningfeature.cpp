@@ -38,9 +38,9 @@ QString damagedLinesText(bool gradesFile, const QString& file, qsizetype lines, 
 LearningFeature::LearningFeature(Shell& shell, FlashCycle& run, QObject* parent)
     : Feature(parent), m_shell(shell), m_run(run) {
     platform::Services& os = shell.os();
-    const QString optionsPath = shell.optionsPath();
+    const QString optionsPath = shell.options().path();
     QStringList refusedKeys;
-    m_options = readLearningOptions(optionsPath, &refusedKeys);
+    m_options = LearningOptions::fromValues(shell.options().read(LearningOptions::kGroup), &refusedKeys);
     if (!refusedKeys.isEmpty())
         os.dialogs().message(
             nullptr,
@@ -269,9 +269,9 @@ bool LearningFeature::saveProgress() {
 void LearningFeature::setOptions(const LearningOptions& options) {
     const bool keysChanged = options.knewKey != m_options.knewKey || options.missedKey != m_options.missedKey;
     m_options = options;
-    if (const QString error = writeLearningOptions(m_shell.optionsPath(), options); !error.isEmpty())
+    if (const QString error = m_shell.options().write(options); !error.isEmpty())
         m_shell.tellNotSaved(nullptr, tr("The learning options could not be saved to \"%1\": %2"),
-                             m_shell.optionsPath(), error);
+                             m_shell.options().path(), error);
     applyToRun();
     runStateChanged(m_run.state());
     if (keysChanged)

@@ -2,7 +2,7 @@
 
 #include "features/common/feature.h"
 #include "flash/runstate.h"
-#include "learning/learningoptions.h"
+#include "core/learningoptions.h"
 #include "learning/progressbook.h"
 
 #include <QDate>

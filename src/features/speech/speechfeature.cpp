@@ -9,7 +9,7 @@
 #include <QLocale>
 
 SpeechFeature::SpeechFeature(Shell& shell, const FlashCycle& run, QObject* parent)
-    : Feature(parent), m_shell(shell), m_run(run), m_options(readSpeechOptions(shell.optionsPath())) {
+    : Feature(parent), m_shell(shell), m_run(run), m_options(shell.options().read<SpeechOptions>()) {
     platform::Services& os = shell.os();
     m_speech = new PhraseSpeech([&os]() -> platform::Speaker& { return os.speaker(); }, this);
     m_speech->setOptions(m_options);
@@ -40,9 +40,9 @@ void SpeechFeature::begin() {
 
 void SpeechFeature::setOptions(const SpeechOptions& options) {
     m_options = options;
-    if (const QString error = writeSpeechOptions(m_shell.optionsPath(), options); !error.isEmpty())
+    if (const QString error = m_shell.options().write(options); !error.isEmpty())
         m_shell.tellNotSaved(m_window, tr("The speech options could not be saved to \"%1\": %2"),
-                             m_shell.optionsPath(), error);
+                             m_shell.options().path(), error);
     m_speech->setOptions(options);
     if (options.parts != SpokenParts::None)
         m_speech->prepare();

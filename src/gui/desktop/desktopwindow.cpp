@@ -39,8 +39,6 @@ DesktopWindow::DesktopWindow()
     m_noTray = makeNote(this, "noTrayNote", tr("This desktop has no system tray."));
     m_noTray->hide();
     m_autostart = makeBox(this, "autostartBox", tr("Start Glimmora when I log in"));
-    m_problem = makeNote(this, "problemLabel", QString());
-    m_problem->hide();
     m_close = new QPushButton(tr("Close"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setAutoDefault(false);
@@ -61,12 +59,10 @@ DesktopWindow::DesktopWindow()
     layout->addWidget(m_tray);
     layout->addLayout(noTrayRow);
     layout->addWidget(m_autostart);
-    layout->addWidget(m_problem);
     layout->addSpacing(layout->spacing());
     layout->addLayout(buttons);
-    // As large as what it shows, growing by the notes when they come.
+    // As large as what it shows, growing by the note when it comes.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_problem->setMaximumWidth(layout->sizeHint().width());
 
     connect(m_quiet, &QCheckBox::toggled, this,
             [this](bool on) { optionToggled(&DesktopOptions::quietInFullScreen, on); });
@@ -88,11 +84,6 @@ void DesktopWindow::showOptions(const DesktopOptions& options, bool startsWithSe
 void DesktopWindow::showTrayAvailable(bool available) {
     // The option can still be set: it holds for a desktop that has a tray.
     m_noTray->setVisible(!available);
-}
-
-void DesktopWindow::showProblem(const QString& text) {
-    m_problem->setText(text);
-    m_problem->setVisible(!text.isEmpty());
 }
 
 void DesktopWindow::optionToggled(bool DesktopOptions::*field, bool on) {

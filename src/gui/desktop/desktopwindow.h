@@ -21,9 +21,6 @@ public:
     void showOptions(const DesktopOptions& options, bool startsWithSession);
     // Whether the desktop has a tray; without one the tray option says so.
     void showTrayAvailable(bool available);
-    // A line about what went wrong (an autostart entry that could not be
-    // written); empty: none.
-    void showProblem(const QString& text);
 
     DesktopOptions options() const { return m_options; }
 
@@ -41,7 +38,6 @@ private:
     QCheckBox* m_tray = nullptr;
     QLabel* m_noTray = nullptr;
     QCheckBox* m_autostart = nullptr;
-    QLabel* m_problem = nullptr;
     QPushButton* m_close = nullptr;
     DefaultButtons m_defaults;
     DesktopOptions m_options;

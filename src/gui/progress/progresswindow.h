@@ -1,6 +1,6 @@
 #pragma once
 
-#include "learning/learningoptions.h"
+#include "core/learningoptions.h"
 #include "learning/progressbook.h"
 
 #include <QWidget>

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/optionsfile.h"
+
 #include <QString>
 #include <QStringList>
 
 class QKeySequence;
 
-// The learning options, kept in their own file ("glimmora.ini") beside the
-// settings file, which holds its eight lines and nothing else.
+// The learning options, kept in "glimmora.ini" beside the settings file
+// (which holds its eight lines and nothing else).
 struct LearningOptions {
     // Grading on: the two keys are taken during a run, the draw follows the
     // boxes. Off: the run is as it was before grading existed.
@@ -16,6 +18,14 @@ struct LearningOptions {
     // The global shortcuts, in Qt's portable text ("Ctrl+Alt+K"); empty: none.
     QString knewKey = QStringLiteral("Ctrl+Alt+K");
     QString missedKey = QStringLiteral("Ctrl+Alt+M");
+
+    // Their group of the options file, read (the defaults for what is
+    // missing or not understood) and written. A grading key that the file
+    // gives and that cannot grade (see gradingKeyFault) is replaced by its
+    // default, and its text as the file spelled it added to *refusedKeys.
+    static inline const QString kGroup = QStringLiteral("Learning");
+    static LearningOptions fromValues(const OptionValues& values, QStringList* refusedKeys = nullptr);
+    OptionValues values() const;
 
     friend bool operator==(const LearningOptions&, const LearningOptions&) = default;
 };
@@ -29,11 +39,3 @@ enum class GradingKeyFault {
     SameAsOther,       // the key of the other grade
 };
 GradingKeyFault gradingKeyFault(const QKeySequence& key, const QKeySequence& otherKey);
-
-// The options in `path`, the defaults for what is missing or unreadable.
-// A grading key that the file gives and that cannot grade (see
-// gradingKeyFault) is replaced by its default, and its text as the file
-// spelled it added to *refusedKeys.
-LearningOptions readLearningOptions(const QString& path, QStringList* refusedKeys = nullptr);
-// Writes the options; an empty text, or why they could not be written.
-QString writeLearningOptions(const QString& path, const LearningOptions& options);

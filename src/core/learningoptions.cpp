@@ -1,15 +1,12 @@
-#include "learning/learningoptions.h"
-
-#include "core/inifile.h"
+#include "core/learningoptions.h"
 
 #include <QKeySequence>
-#include <QSettings>
 
 namespace {
-const QString kGrading = QStringLiteral("Learning/grading");
-const QString kRestLearned = QStringLiteral("Learning/restLearned");
-const QString kKnewKey = QStringLiteral("Learning/knewKey");
-const QString kMissedKey = QStringLiteral("Learning/missedKey");
+const QString kGrading = QStringLiteral("grading");
+const QString kRestLearned = QStringLiteral("restLearned");
+const QString kKnewKey = QStringLiteral("knewKey");
+const QString kMissedKey = QStringLiteral("missedKey");
 
 QKeySequence keyOf(const QString& text) {
     return QKeySequence::fromString(text, QKeySequence::PortableText);
@@ -27,23 +24,18 @@ GradingKeyFault gradingKeyFault(const QKeySequence& key, const QKeySequence& oth
     return GradingKeyFault::None;
 }
 
-LearningOptions readLearningOptions(const QString& path, QStringList* refusedKeys) {
+LearningOptions LearningOptions::fromValues(const OptionValues& values, QStringList* refusedKeys) {
     LearningOptions options;
-    if (refusedKeys)
-        refusedKeys->clear();
-    if (!IniFile::readProblem(path).isEmpty())
-        return options;
-    const QSettings file(path, QSettings::IniFormat);
-    options.grading = IniFile::readBool(file, kGrading, options.grading);
-    options.restLearned = IniFile::readBool(file, kRestLearned, options.restLearned);
+    options.grading = OptionText::toBool(values.value(kGrading), options.grading);
+    options.restLearned = OptionText::toBool(values.value(kRestLearned), options.restLearned);
     const LearningOptions defaults;
     QStringList refused;
     // The same rule as when the user chooses a key: a hand-edited file must
     // not take a plain key from every program.
     const auto readKey = [&](const QString& name, QString& key) {
-        if (!file.contains(name))
+        if (!values.contains(name))
             return;
-        const QString text = file.value(name).toString().trimmed();
+        const QString text = values.value(name);
         if (gradingKeyFault(keyOf(text), QKeySequence()) == GradingKeyFault::None)
             key = text;
         else
@@ -63,14 +55,9 @@ LearningOptions readLearningOptions(const QString& path, QStringList* refusedKey
     return options;
 }
 
-QString writeLearningOptions(const QString& path, const LearningOptions& options) {
-    if (QString problem = IniFile::writeProblem(path); !problem.isEmpty())
-        return problem;
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(kGrading, options.grading);
-    file.setValue(kRestLearned, options.restLearned);
-    file.setValue(kKnewKey, options.knewKey);
-    file.setValue(kMissedKey, options.missedKey);
-    file.sync();
-    return IniFile::writeError(file);
+OptionValues LearningOptions::values() const {
+    return {{kGrading, OptionText::ofBool(grading)},
+            {kRestLearned, OptionText::ofBool(restLearned)},
+            {kKnewKey, knewKey},
+            {kMissedKey, missedKey}};
 }
