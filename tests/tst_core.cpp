@@ -1,4 +1,5 @@
 #include "core/overlaylayout.h"
+#include "core/runcommand.h"
 #include "core/version.h"
 #include "core/windowplacement.h"
 
@@ -28,6 +29,7 @@ private slots:
     void versionTexts();
     void windowPlacement_data();
     void windowPlacement();
+    void runCommandsByNameAndShortcut();
 };
 
 void TestCore::scale_data() {
@@ -226,6 +228,34 @@ void TestCore::windowPlacement() {
     if (!main.isEmpty())
         QVERIFY(WindowPlacement::titleBarReachable(
             placed, content, frame.top() > 0 ? frame : WindowPlacement::kTypicalFrame, screens));
+}
+
+void TestCore::runCommandsByNameAndShortcut() {
+    // Each command found again by its command-line name, and, where it has
+    // one, by its shortcut id; no two share either.
+    QStringList names;
+    QStringList ids;
+    for (const RunCommandInfo& info : runCommands()) {
+        QCOMPARE(infoOf(info.command).name, info.name);
+        QCOMPARE(runCommandNamed(QString::fromLatin1(info.name)), std::optional(info.command));
+        QVERIFY2(!helpOf(info.command).isEmpty(), info.name);
+        names << QLatin1String(info.name);
+        if (info.shortcutId) {
+            QCOMPARE(runCommandOfShortcut(QString::fromLatin1(info.shortcutId)), std::optional(info.command));
+            QVERIFY(!shortcutDescriptionOf(info.command).isEmpty());
+            ids << QLatin1String(info.shortcutId);
+        }
+    }
+    QCOMPARE(names.size(), 9);
+    QCOMPARE(names.removeDuplicates(), 0);
+    QCOMPARE(ids.removeDuplicates(), 0);
+    // The desktop keeps the user's key for pausing under "pause": it pauses or continues.
+    QCOMPARE(runCommandOfShortcut(u"pause"), std::optional(RunCommand::Toggle));
+    QCOMPARE(runCommandNamed(u"pause"), std::optional(RunCommand::Pause));
+    for (const QString& unknown : {QString(), QStringLiteral("Start"), QStringLiteral("--start"),
+                                   QStringLiteral("show_table")})
+        QCOMPARE(runCommandNamed(unknown), std::optional<RunCommand>());
+    QCOMPARE(runCommandOfShortcut(u"start"), std::optional<RunCommand>());
 }
 
 QTEST_APPLESS_MAIN(TestCore)
