@@ -1,11 +1,11 @@
 #include "app/app.h"
 
-#include "core/addresses.h"
 #include "core/outsidetext.h"
 #include "core/overlaylayout.h"
 #include "core/windowplacement.h"
 #include "features/common/shell.h"
 #include "features/desktop/desktopfeature.h"
+#include "features/help/helpfeature.h"
 #include "features/learning/learningfeature.h"
 #include "features/speech/speechfeature.h"
 #include "flash/flashcycle.h"
@@ -17,22 +17,14 @@
 #include "gui/overlay/overlayband.h"
 #include "gui/phrases/phraseeditor.h"
 #include "gui/setup/setupwindow.h"
-#include "gui/shell/aboutbox.h"
-#include "gui/shell/helpprinter.h"
-#include "gui/shell/helpwindow.h"
 #include "gui/shell/menubars.h"
-#include "gui/shell/selftestwindow.h"
-#include "gui/update/updatewindow.h"
 #include "platform/services.h"
-#include "update/updatecheck.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QTimer>
 
 namespace {
@@ -59,10 +51,6 @@ App::~App() {
     for (auto feature = m_features.crbegin(); feature != m_features.crend(); ++feature)
         delete *feature;
     m_features.clear();
-    delete m_help;
-    delete m_about;
-    delete m_selfTest;
-    delete m_update;
     delete m_systemBar;
     delete m_control;
     delete m_editor;
@@ -206,11 +194,13 @@ void App::createFeatures() {
     m_learning = addFeature(new LearningFeature(*m_shell, *m_cycle, this));
     m_desktop = addFeature(new DesktopFeature(*m_shell, *m_cycle, this));
     m_speech = addFeature(new SpeechFeature(*m_shell, *m_cycle, this));
+    m_help = addFeature(new HelpFeature(*m_shell, *m_helpMenus, m_manifestUrl, this));
     // Between the features: the desktop is offered the grading keys (where
     // it keeps the shortcuts), and the run keeps quiet as the desktop says.
     connect(m_learning, &LearningFeature::keysChanged, m_desktop, &DesktopFeature::setGradingKeys);
     connect(m_desktop, &DesktopFeature::quietChanged, m_cycle, &FlashCycle::setQuiet);
     connect(m_desktop, &DesktopFeature::controlWindowRequested, this, &App::bringForward);
+    connect(m_help, &HelpFeature::modalWindowChanged, this, &App::greyCommandsUnderModalWindow);
     connect(m_desktop, &DesktopFeature::setupRequested, this, [this] {
         // As the control window's button: only while no run is on.
         if (m_cycle->state() == RunState::Stopped && !QApplication::activeModalWidget())
@@ -298,31 +288,6 @@ void App::installMenus() {
         phraseEditor()->chooseImport();
         return true;
     });
-    m_shell->addCommand(QStringLiteral("CheckforUpdateCheckNow"), [this] {
-        if (!m_selfTest) {
-            m_selfTest = new SelfTestWindow;
-            m_shell->giveMenuBar(m_selfTest);
-            connect(m_selfTest, &SelfTestWindow::checkRequested, this, &App::checkForUpdates);
-        }
-        Shell::bringToFront(m_selfTest);
-        return true;
-    });
-    m_shell->addCommand(QStringLiteral("HelpAbout"), [this] {
-        if (!m_about) {
-            m_about = new AboutBox(m_os.desktop());
-            m_shell->giveMenuBar(m_about);
-        }
-        Shell::bringToFront(m_about);
-        return true;
-    });
-    m_shell->addCommand(QStringLiteral("HelpShow"), [this] {
-        Shell::bringToFront(m_help ? m_help.data() : createHelpWindow());
-        return true;
-    });
-    m_shell->addCommand(QStringLiteral("FilePrintHelp"), [this] {
-        printHelp();
-        return true;
-    });
 }
 
 void App::greyCommandsUnderModalWindow() {
@@ -353,31 +318,6 @@ bool App::runCommand(const QString& name) {
     return runEditCommand(name);
 }
 
-HelpWindow* App::createHelpWindow() {
-    m_help = new HelpWindow;
-    showMenuBar(m_help, m_helpMenus->createBar());
-    connect(m_help, &HelpWindow::printRequested, this, &App::printHelp);
-    return m_help;
-}
-
-void App::checkForUpdates() {
-    if (!m_update) {
-        m_update = new UpdateWindow(
-            std::make_unique<UpdateCheck>(m_manifestUrl),
-            {QUrl(QStringLiteral(GLIMMORA_DOWNLOAD_URL)), QUrl(QStringLiteral(GLIMMORA_WEBSITE_URL))},
-            m_os.dialogs(), m_os.desktop(), m_os.screen());
-        m_shell->giveMenuBar(m_update);
-        m_update->open();
-        // Modal while it waits: its menus offer only Edit until it is gone.
-        greyCommandsUnderModalWindow();
-        connect(m_update, &QObject::destroyed, this, &App::greyCommandsUnderModalWindow);
-    }
-    Shell::bringToFront(m_update);
-    // The self-test window has done its part; it is not made again afterwards.
-    if (m_selfTest)
-        m_selfTest->close();
-}
-
 void App::showPhraseEditor() {
     // No further phrase while the table is being edited: a running run is
     // held, and goes on by itself when the table closes.
@@ -385,20 +325,6 @@ void App::showPhraseEditor() {
     PhraseEditor* editor = phraseEditor();
     placeWindow(editor, kEditorShownPlace.x(), kEditorShownPlace.y());
     Shell::bringToFront(editor);
-}
-
-void App::printHelp() {
-    // The print dialog belongs to the window the command came from.
-    QWidget* asking = QApplication::activeWindow();
-    // The help window is made for its text when it is not open.
-    const QPointer<HelpWindow> help = m_help ? m_help.data() : createHelpWindow();
-    // One time stamp for every page, taken before the dialog.
-    const QString stamp = printStamp(QDateTime::currentDateTime());
-    QPrinter printer(QPrinter::HighResolution);
-    if (m_os.dialogs().print(asking, printer) && help)
-        printHelpPages(printer, *help->document(), stamp);
-    if (help)
-        help->close();
 }
 
 void App::quitAnyway() {

@@ -3,10 +3,6 @@
 #include "core/phrasestore.h"
 #include "gui/control/controlwindow.h"
 #include "gui/phrases/phraseeditor.h"
-#include "gui/shell/aboutbox.h"
-#include "gui/shell/helpwindow.h"
-#include "gui/shell/selftestwindow.h"
-#include "gui/update/updatewindow.h"
 #include "core/runcommand.h"
 #include "core/settings.h"
 
@@ -19,6 +15,7 @@
 
 class DesktopFeature;
 class Feature;
+class HelpFeature;
 class FlashCycle;
 class LearningFeature;
 class MenuBarActions;
@@ -87,12 +84,6 @@ public:
     // handler first, then the application's. False when nothing handled it.
     bool runCommand(const QString& name);
 
-    // The shell's windows: each exists at most once; showing one that
-    // exists brings it to the front.
-    HelpWindow* helpWindow() const { return m_help; }
-    AboutBox* aboutBox() const { return m_about; }
-    SelfTestWindow* selfTestWindow() const { return m_selfTest; }
-    UpdateWindow* updateWindow() const { return m_update; }
     MenuBarActions* mainMenus() const { return m_mainMenus; }
     MenuBarActions* helpMenus() const { return m_helpMenus; }
 
@@ -108,6 +99,7 @@ public:
     LearningFeature* learning() const { return m_learning; }
     DesktopFeature* desktop() const { return m_desktop; }
     SpeechFeature* speech() const { return m_speech; }
+    HelpFeature* help() const { return m_help; }
 
 private:
     void installMenus();
@@ -116,10 +108,7 @@ private:
     void greyCommandsUnderModalWindow();
     void createFeatures();
     template <typename F> F* addFeature(F* feature);
-    HelpWindow* createHelpWindow();
     void showPhraseEditor();
-    void printHelp();
-    void checkForUpdates();
     void finishStart();
     void createBand();
     // Out of sight, beside the control window's left edge `besideLeft`.
@@ -154,10 +143,6 @@ private:
     SetupWindow* m_setup = nullptr;
     QPointer<ControlWindow> m_control;
     QPointer<PhraseEditor> m_editor;
-    QPointer<HelpWindow> m_help;
-    QPointer<AboutBox> m_about;
-    QPointer<SelfTestWindow> m_selfTest;
-    QPointer<UpdateWindow> m_update;
     MenuBarActions* m_mainMenus = nullptr;
     MenuBarActions* m_helpMenus = nullptr;
     QMenuBar* m_systemBar = nullptr; // the one bar for all windows, where the system has one
@@ -167,4 +152,5 @@ private:
     LearningFeature* m_learning = nullptr;
     DesktopFeature* m_desktop = nullptr;
     SpeechFeature* m_speech = nullptr;
+    HelpFeature* m_help = nullptr;
 };
