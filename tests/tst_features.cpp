@@ -104,7 +104,7 @@ void TestFeatures::gradeRefusesOrGradesThePhraseShownLast() {
     LearningOptions options = learning.options();
     options.grading = grading;
     learning.setOptions(options);
-    learning.begin();
+    learning.firstFrameShown();
     QTRY_VERIFY(learning.progressRead());
     if (shownAfter >= 0) {
         m_run->start();
@@ -143,7 +143,7 @@ void TestFeatures::gradingKeysAskForTheGradeCommands() {
 
 void TestFeatures::markGoesAndProgressIsSavedAfterTheirTimes() {
     LearningFeature learning(*m_shell, *m_run);
-    learning.begin();
+    learning.firstFrameShown();
     QTRY_VERIFY(learning.progressRead());
     QSignalSpy cleared(&learning, &LearningFeature::markCleared);
     runFirstPhrase();
@@ -164,7 +164,7 @@ void TestFeatures::markGoesAndProgressIsSavedAfterTheirTimes() {
 void TestFeatures::learningOffersItsKeysAtBeginAndWhenTheyChange() {
     LearningFeature learning(*m_shell, *m_run);
     QSignalSpy offered(&learning, &LearningFeature::keysChanged);
-    learning.begin();
+    learning.firstFrameShown();
     QCOMPARE(offered.size(), 1);
     QCOMPARE(offered.first(), (QList<QVariant>{QStringLiteral("Ctrl+Alt+K"), QStringLiteral("Ctrl+Alt+M")}));
 
@@ -197,7 +197,7 @@ void TestFeatures::desktopShortcutsSendRunCommands() {
     m_os->portal = true;
     DesktopFeature desktop(*m_shell, *m_run);
     QSignalSpy asked(&desktop, &Feature::commandRequested);
-    desktop.begin();
+    desktop.firstFrameShown();
     m_os->fakeDesktopShortcuts.press(id);
     QCOMPARE(asked.size(), command ? 1 : 0);
     if (command)
@@ -210,7 +210,7 @@ void TestFeatures::desktopOffersTheGradingKeysOnceBegun() {
     const QList<QList<platform::DesktopShortcuts::Shortcut>>& asked = m_os->fakeDesktopShortcuts.asked;
     desktop.setGradingKeys(QStringLiteral("Ctrl+Alt+K"), QStringLiteral("Ctrl+Alt+M"));
     QVERIFY(asked.isEmpty()); // the desktop is asked only once the program is on screen
-    desktop.begin();
+    desktop.firstFrameShown();
     QCOMPARE(asked.size(), 1);
     const QList<platform::DesktopShortcuts::Shortcut> expected{
         {QStringLiteral("pause"), QStringLiteral("Pause or continue the run"), QKeySequence()},
@@ -230,7 +230,7 @@ void TestFeatures::desktopQuietFollowsTheFullScreenWatchWhileWanted() {
     QSignalSpy quiet(&desktop, &DesktopFeature::quietChanged);
     platform::FakeFullScreenWatch& watch = m_os->fakeFullScreenWatch;
     QCOMPARE(m_os->fullScreenWatchAsked, 0); // not before the program is on screen
-    desktop.begin();
+    desktop.firstFrameShown();
     watch.set(true);
     watch.set(false);
     watch.set(true);
@@ -253,7 +253,7 @@ void TestFeatures::speechSaysThePartsAndHushesWhenTheRunDoes() {
     options.parts = SpokenParts::Both;
     QCOMPARE(OptionsFile(prefs(QStringLiteral("glimmora.ini"))).write(options), QString());
     SpeechFeature speech(*m_shell, *m_run);
-    speech.begin();
+    speech.firstFrameShown();
     platform::FakeSpeaker& speaker = m_os->fakeSpeaker;
     runFirstPhrase();
     m_os->clock.advance(5000 + 1000); // Part B

@@ -187,7 +187,7 @@ void App::finishStart() {
     connect(m_learning, &LearningFeature::markShown, m_band, &OverlayBand::showMark);
     connect(m_learning, &LearningFeature::markCleared, m_band, &OverlayBand::clearMark);
     for (Feature* feature : std::as_const(m_features))
-        feature->begin();
+        feature->firstFrameShown();
 }
 
 void App::createFeatures() {
@@ -387,7 +387,7 @@ void App::writeAtQuit() {
     if (const QString error = writeSettingsFile(path, m_settings); !error.isEmpty())
         m_shell->tellNotSaved(nullptr, tr("The settings could not be saved to \"%1\": %2"), path, error);
     for (Feature* feature : std::as_const(m_features))
-        feature->end();
+        feature->quitting();
 }
 
 bool App::quit() {

@@ -7,11 +7,11 @@ const QString kTrayIcon = QStringLiteral("trayIcon");
 
 DesktopOptions DesktopOptions::fromValues(const OptionValues& values) {
     DesktopOptions options;
-    options.quietInFullScreen = OptionText::toBool(values.value(kQuietInFullScreen), options.quietInFullScreen);
-    options.trayIcon = OptionText::toBool(values.value(kTrayIcon), options.trayIcon);
+    options.quietInFullScreen = OptionText::boolOf(values.value(kQuietInFullScreen), options.quietInFullScreen);
+    options.trayIcon = OptionText::boolOf(values.value(kTrayIcon), options.trayIcon);
     return options;
 }
 
 OptionValues DesktopOptions::values() const {
-    return {{kQuietInFullScreen, OptionText::ofBool(quietInFullScreen)}, {kTrayIcon, OptionText::ofBool(trayIcon)}};
+    return {{kQuietInFullScreen, OptionText::textOf(quietInFullScreen)}, {kTrayIcon, OptionText::textOf(trayIcon)}};
 }

@@ -26,8 +26,8 @@ GradingKeyFault gradingKeyFault(const QKeySequence& key, const QKeySequence& oth
 
 LearningOptions LearningOptions::fromValues(const OptionValues& values, QStringList* refusedKeys) {
     LearningOptions options;
-    options.grading = OptionText::toBool(values.value(kGrading), options.grading);
-    options.restLearned = OptionText::toBool(values.value(kRestLearned), options.restLearned);
+    options.grading = OptionText::boolOf(values.value(kGrading), options.grading);
+    options.restLearned = OptionText::boolOf(values.value(kRestLearned), options.restLearned);
     const LearningOptions defaults;
     QStringList refused;
     // The same rule as when the user chooses a key: a hand-edited file must
@@ -56,8 +56,8 @@ LearningOptions LearningOptions::fromValues(const OptionValues& values, QStringL
 }
 
 OptionValues LearningOptions::values() const {
-    return {{kGrading, OptionText::ofBool(grading)},
-            {kRestLearned, OptionText::ofBool(restLearned)},
+    return {{kGrading, OptionText::textOf(grading)},
+            {kRestLearned, OptionText::textOf(restLearned)},
             {kKnewKey, knewKey},
             {kMissedKey, missedKey}};
 }

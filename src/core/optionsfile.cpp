@@ -55,7 +55,7 @@ QString OptionsFile::write(const QString& group, const OptionValues& values) con
 
 namespace OptionText {
 
-bool toBool(const QString& text, bool fallback) {
+bool boolOf(const QString& text, bool fallback) {
     const QString word = text.trimmed().toLower();
     if (word == QLatin1String("true"))
         return true;
@@ -64,11 +64,11 @@ bool toBool(const QString& text, bool fallback) {
     return fallback;
 }
 
-QString ofBool(bool value) {
+QString textOf(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-int toNumber(const QString& text, int fallback, int low, int high) {
+int numberOf(const QString& text, int fallback, int low, int high) {
     bool ok = false;
     const qlonglong number = text.trimmed().toLongLong(&ok);
     return ok ? int(std::clamp<qlonglong>(number, low, high)) : fallback;

@@ -51,8 +51,8 @@ private:
 // How the records read and write their values.
 namespace OptionText {
 // "true" or "false" in any case; anything else, or nothing, is `fallback`.
-bool toBool(const QString& text, bool fallback);
-QString ofBool(bool value);
+bool boolOf(const QString& text, bool fallback);
+QString textOf(bool value);
 // A whole number brought into [low, high]; anything else, or nothing, is `fallback`.
-int toNumber(const QString& text, int fallback, int low, int high);
+int numberOf(const QString& text, int fallback, int low, int high);
 } // namespace OptionText

@@ -44,9 +44,9 @@ SpeechOptions SpeechOptions::fromValues(const OptionValues& values) {
             options.parts = value;
     options.partA = {values.value(kPartALanguage), values.value(kPartAVoice)};
     options.partB = {values.value(kPartBLanguage), values.value(kPartBVoice)};
-    options.rate = OptionText::toNumber(values.value(kRate), options.rate, kMinRate, kMaxRate);
-    options.volume = OptionText::toNumber(values.value(kVolume), options.volume, 0, kMaxVolume);
-    options.letFinish = OptionText::toBool(values.value(kLetFinish), options.letFinish);
+    options.rate = OptionText::numberOf(values.value(kRate), options.rate, kMinRate, kMaxRate);
+    options.volume = OptionText::numberOf(values.value(kVolume), options.volume, 0, kMaxVolume);
+    options.letFinish = OptionText::boolOf(values.value(kLetFinish), options.letFinish);
     return options;
 }
 
@@ -54,7 +54,7 @@ OptionValues SpeechOptions::values() const {
     OptionValues values{{kPartALanguage, partA.language}, {kPartAVoice, partA.voice},
                         {kPartBLanguage, partB.language}, {kPartBVoice, partB.voice},
                         {kRate, QString::number(rate)},   {kVolume, QString::number(volume)},
-                        {kLetFinish, OptionText::ofBool(letFinish)}};
+                        {kLetFinish, OptionText::textOf(letFinish)}};
     for (const auto& [value, name] : kPartNames)
         if (value == parts)
             values.insert(kParts, QString(name));

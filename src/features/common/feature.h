@@ -16,10 +16,10 @@ public:
     // Once the control window is on screen and the band is made: what the
     // first sight of the program does not need. Features begin in the order
     // they were made.
-    virtual void begin() {}
+    virtual void firstFrameShown() {}
     // At quit, however the program quits, once: writes what it holds and
     // lets go of what it took from the desktop.
-    virtual void end() {}
+    virtual void quitting() {}
 
 signals:
     // A command for the run, as one of the feature's surfaces asks.

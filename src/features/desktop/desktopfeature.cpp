@@ -18,13 +18,13 @@ DesktopFeature::~DesktopFeature() {
     delete m_window;
 }
 
-void DesktopFeature::begin() {
+void DesktopFeature::firstFrameShown() {
     m_begun = true;
     applyOptions();
     bindShortcuts();
 }
 
-void DesktopFeature::end() {
+void DesktopFeature::quitting() {
     m_ended = true;
 }
 

@@ -19,13 +19,13 @@ class DesktopFeature final : public Feature {
     Q_OBJECT
 public:
     // Reads the options; the tray, the full-screen watch and the shortcuts
-    // come at begin().
+    // come once the first frame is shown.
     DesktopFeature(Shell& shell, const FlashCycle& run, QObject* parent = nullptr);
     ~DesktopFeature() override;
 
-    void begin() override;
+    void firstFrameShown() override;
     // No tray icon is made from now on.
-    void end() override;
+    void quitting() override;
 
     const DesktopOptions& options() const { return m_options; }
     // Applies options, as the Desktop window sets them, and writes them.

@@ -61,7 +61,7 @@ LearningFeature::LearningFeature(Shell& shell, FlashCycle& run, QObject* parent)
     m_saveTimer->setPeriod(kProgressSaveDelay);
     connect(m_saveTimer, &platform::Timer::action, this, &LearningFeature::saveProgress);
 
-    connect(&m_run, &FlashCycle::phraseShown, this, &LearningFeature::phraseShown);
+    connect(&m_run, &FlashCycle::phraseShown, this, &LearningFeature::countShown);
     connect(&m_run, &FlashCycle::stateChanged, this, &LearningFeature::runStateChanged);
     connect(&os.globalShortcuts(), &platform::GlobalShortcuts::pressed, this, [this](int index) {
         emit commandRequested(index == 0 ? RunCommand::Knew : RunCommand::Missed);
@@ -73,7 +73,7 @@ LearningFeature::LearningFeature(Shell& shell, FlashCycle& run, QObject* parent)
 }
 
 LearningFeature::~LearningFeature() {
-    end();
+    quitting();
     delete m_window;
 }
 
@@ -81,7 +81,7 @@ QString LearningFeature::progressFilePath() const {
     return QDir(m_shell.os().folders().preferencesFolder()).filePath(ProgressFile::kFileName);
 }
 
-void LearningFeature::begin() {
+void LearningFeature::firstFrameShown() {
     if (m_progressReader || m_progressRead || m_ended)
         return;
     // On a thread of its own: a file of a million pairs takes seconds to
@@ -96,7 +96,7 @@ void LearningFeature::begin() {
     emit keysChanged(m_options.knewKey, m_options.missedKey);
 }
 
-void LearningFeature::end() {
+void LearningFeature::quitting() {
     if (std::exchange(m_ended, true))
         return;
     // Grades given while the file was being read are saved with what it held.
@@ -191,7 +191,7 @@ void LearningFeature::applyToRun() {
     m_run.setProgress(m_options.grading && m_progressRead ? &m_book : nullptr, m_options.restLearned);
 }
 
-void LearningFeature::phraseShown(const Phrase& phrase) {
+void LearningFeature::countShown(const Phrase& phrase) {
     if (!m_options.grading)
         return;
     m_book.noteShown(phrase, QDate::currentDate());

@@ -39,10 +39,10 @@ public:
     ~LearningFeature() override;
 
     // Reads the progress file, on a thread of its own.
-    void begin() override;
+    void firstFrameShown() override;
     // Saves the progress (with grades given while the file was being read)
     // and gives the grading keys back to the desktop.
-    void end() override;
+    void quitting() override;
 
     // A grade goes to the phrase shown last in a run, until the next one
     // starts: its box changes, the run's draw follows, a mark shows beside
@@ -64,7 +64,7 @@ public:
     QString progressFilePath() const;
 
 signals:
-    // The grading keys, at begin() and whenever they change (the desktop
+    // The grading keys, once the first frame is shown and whenever they change (the desktop
     // may keep them for the program).
     void keysChanged(const QString& knewKey, const QString& missedKey);
     // A heavy check mark or cross to show beside the phrase graded, and
@@ -80,7 +80,7 @@ private:
     bool saveProgress();
     // Saves the progress file shortly, with whatever comes in meanwhile.
     void saveProgressSoon();
-    void phraseShown(const Phrase& phrase);
+    void countShown(const Phrase& phrase);
     // The draw follows the boxes while grading is on.
     void applyToRun();
     // The grading keys are the program's only while a run shows phrases.

@@ -33,7 +33,7 @@ SpeechFeature::~SpeechFeature() {
     delete m_window;
 }
 
-void SpeechFeature::begin() {
+void SpeechFeature::firstFrameShown() {
     if (m_options.parts != SpokenParts::None)
         m_speech->prepare();
 }

@@ -22,7 +22,7 @@ public:
     ~SpeechFeature() override;
 
     // The engine takes a while to start: started now, it is ready by the first phrase.
-    void begin() override;
+    void firstFrameShown() override;
 
     const SpeechOptions& options() const { return m_options; }
     // Applies options, as the Speech window sets them, and writes them.
