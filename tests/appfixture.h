@@ -94,7 +94,9 @@ protected:
     platform::ManualClock& clock() { return m_os->clock; }
 
     // The path of the file `name` in the Preferences folder.
-    QString prefsPath(const QString& name) const { return QDir(m_os->fakeFolders.preferences).filePath(name); }
+    QString prefsPath(const QString& name) const {
+        return QDir(m_os->fakeFolders.preferences).filePath(name);
+    }
 
     // Writes the file `name` in the Preferences folder, making the folder when missing.
     void writePrefs(const QString& name, const QByteArray& content) {

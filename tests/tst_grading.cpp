@@ -110,7 +110,8 @@ void TestGrading::gradeReachesThePhraseShownLast() {
     const QByteArray file = readPrefs(QStringLiteral("glimmora-progress.tsv"));
     QVERIFY2(file.contains(QByteArray((shown.partA + u'\t' + shown.partB + u'\t').toUtf8() + counts + '\t' + today().toUtf8())),
              file.constData());
-    QVERIFY(readPrefs(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
+    QVERIFY(readPrefs(QStringLiteral("glimmora-grades.tsv"))
+                .contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
 }
 
 void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn_data() {
@@ -293,8 +294,8 @@ void TestGrading::damagedGradesFileIsToldAndKept() {
     m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
     QCOMPARE(readPrefs(QStringLiteral("glimmora-grades.tsv.bak")), grades);
-    QVERIFY(
-        readPrefs(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
+    QVERIFY(readPrefs(QStringLiteral("glimmora-grades.tsv"))
+                .contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
     QVERIFY(!QFile::exists(prefsPath(QStringLiteral("glimmora-progress.tsv.bak"))));
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
 }
@@ -323,7 +324,7 @@ void TestGrading::progressFileNotInUtf8IsToldAndKept() {
 void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
     writePrefs(QStringLiteral("glimmora.ini"), "[Learning]\nrestLearned=true\n");
     writePrefs(QStringLiteral("glimmora-progress.tsv"),
-          "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t5\t9\t4\t0\t\ngamma\tthree\t5\t9\t4\t0\t\n");
+               "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t5\t9\t4\t0\t\ngamma\tthree\t5\t9\t4\t0\t\n");
     startAndSettle();
     const int height = control()->height();
     startRun();
@@ -339,13 +340,15 @@ void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
 }
 
 void TestGrading::resetSendsEveryPhraseBackToBoxOne() {
-    writePrefs(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
+    writePrefs(QStringLiteral("glimmora-progress.tsv"),
+               "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
     startAndSettle();
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 4);
     m_app->learning()->resetProgress();
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     clock().advance(1500);
-    QCOMPARE(readPrefs(QStringLiteral("glimmora-progress.tsv")), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
+    QCOMPARE(readPrefs(QStringLiteral("glimmora-progress.tsv")),
+             QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
 }
 
 void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases_data() {
@@ -445,7 +448,8 @@ void TestGrading::anOptionsFileTooLargeIsTold() {
 }
 
 void TestGrading::progressWindowShowsAndSetsTheLearning() {
-    writePrefs(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
+    writePrefs(QStringLiteral("glimmora-progress.tsv"),
+               "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
     startAndSettle();
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesProgress")));
     ProgressWindow* window = m_app->learning()->progressWindow();

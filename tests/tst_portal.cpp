@@ -78,7 +78,8 @@ const QList<Shortcut> runShortcuts = {
 // The program's side of the portal on the bus, with spies on what it reports,
 // and the portal it talks to (none where a test has none).
 struct Client {
-    Client(std::unique_ptr<FakePortal> fake, const QDBusConnection& bus) : portal(std::move(fake)), desktop(bus) {}
+    Client(std::unique_ptr<FakePortal> fake, const QDBusConnection& bus)
+        : portal(std::move(fake)), desktop(bus) {}
 
     std::unique_ptr<FakePortal> portal;
     PortalShortcuts desktop;

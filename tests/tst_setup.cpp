@@ -208,7 +208,8 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
                  .arg(at.x())
                  .toUtf8());
     QVERIFY(at.x() >= 400 && at.y() >= 500);
-    QCOMPARE(QDir(m_os->fakeFolders.preferences).entryList(QDir::Files).size(), 2); // no temporary file left behind
+    // No temporary file left behind.
+    QCOMPARE(QDir(m_os->fakeFolders.preferences).entryList(QDir::Files).size(), 2);
 }
 
 void TestSetup::settingsThatCannotBeSavedAreReported() {
