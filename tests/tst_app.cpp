@@ -12,6 +12,8 @@
 #include "platform/timer.h"
 #include "core/settings.h"
 
+#include "appfixture.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -30,7 +32,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -40,11 +41,6 @@
 using Mode = platform::Timer::Mode;
 
 namespace {
-
-// A child found by its object name; nullptr when there is none.
-template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
-    return parent->findChild<T*>(QLatin1String(name));
-}
 
 // The box around the pixels of an image that are at least half opaque.
 QRect inkBox(const QImage& image) {
@@ -61,7 +57,7 @@ QRect inkBox(const QImage& image) {
 
 } // namespace
 
-class TestApp : public QObject {
+class TestApp : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -96,61 +92,32 @@ private slots:
     void menuBarsLookTheSameWithTheDeferredIcon();
 
 private:
+    // Starts the program on a main screen with this usable size.
     void startUp(QSize usable = QSize(1280, 778));
     // Runs the event loop until the program quits: its exit code, or 99
     // when it has not quit within 5 s.
     int execUntilQuit();
-    // Starts a run as a user does: Setup, Done, Start.
-    void startRun();
     // Closes the control window as a user does and runs the event loop until the program quits.
     void closeControlWindowAndQuit();
-    void writePreferencesFile(const QString& name, const QByteArray& content);
     QByteArray storeFile() const;
-    ControlWindow* control() const { return m_app->controlWindow(); }
-
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<platform::FakeServices> m_os;
-    std::unique_ptr<App> m_app;
 };
 
 void TestApp::init() {
-    m_config = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
+    initFixture();
 }
 
 void TestApp::cleanup() {
-    m_app.reset(); // deletes the windows
-    m_os.reset();
-    m_config.reset();
+    cleanupFixture();
 }
 
 void TestApp::startUp(QSize usable) {
     m_os->fakeScreen.size = usable;
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
-}
-
-void TestApp::startRun() {
-    control()->setupButton()->click();
-    QPushButton* done = child<QPushButton>(m_app->setupWindow(), "doneButton");
-    QVERIFY(done);
-    done->click();
-    QVERIFY(control()->runButton()->isEnabled());
-    control()->runButton()->click();
-    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+    start();
 }
 
 void TestApp::closeControlWindowAndQuit() {
     QTimer::singleShot(0, control(), &QWidget::close);
     QCOMPARE(execUntilQuit(), 0);
-}
-
-void TestApp::writePreferencesFile(const QString& name, const QByteArray& content) {
-    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
-    QFile f(QDir(m_os->fakeFolders.preferences).filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
 }
 
 QByteArray TestApp::storeFile() const {
@@ -237,7 +204,7 @@ void TestApp::bandComesAfterTheFirstFrameAndSetupWhenNeeded() {
     saved.color = QColor(200, 30, 40);
     saved.bold = false;
     saved.fontSize = FontSize::UpOne;
-    writePreferencesFile(QStringLiteral("glimmora3.txt"), serializeSettings(saved));
+    writePrefs(QStringLiteral("glimmora3.txt"), serializeSettings(saved));
     startUp();
     QSignalSpy painting(control(), &ControlWindow::firstPainting);
     QCOMPARE(madeAfterFirstFrame(), std::pair(false, false));
@@ -462,7 +429,7 @@ void TestApp::controlWindowOpensWhereItCanBeReached() {
     QByteArray file = serializeSettings(s);
     if (!hasPosition)
         file.remove(0, file.indexOf('\n') + 1); // the position is the first of the eight lines
-    writePreferencesFile(QStringLiteral("glimmora3.txt"), file);
+    writePrefs(QStringLiteral("glimmora3.txt"), file);
     m_os->fakeScreen.otherScreens = otherScreens;
     startUp();
     const QRect at = control()->geometry();
@@ -473,7 +440,7 @@ void TestApp::controlWindowOpensWhereItCanBeReached() {
     placed = at.topLeft();
     // The setup window opens beside it, and the place it took is what is saved at quit.
     QCOMPARE(m_app->setupWindow()->x(), placed.x() + 20);
-    const QString settingsFile = QDir(m_os->fakeFolders.preferences).filePath(QStringLiteral("glimmora3.txt"));
+    const QString settingsFile = prefsPath(QStringLiteral("glimmora3.txt"));
     m_app.reset();
     const Settings written = readSettingsFile(settingsFile);
     QCOMPARE(QPoint(written.windowLeft, written.windowTop), placed);
@@ -591,7 +558,7 @@ void TestApp::phraseEditorIsOneWhileItExists() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_app->existingPhraseEditor());
     // A fresh one reads the store file as it is now, and hands its table to the run.
-    writePreferencesFile(QStringLiteral("glimmora4.txt"), "Oslo\tNorway\nRome\tItaly\n");
+    writePrefs(QStringLiteral("glimmora4.txt"), "Oslo\tNorway\nRome\tItaly\n");
     PhraseEditor* second = m_app->phraseEditor();
     QVERIFY(second);
     QCOMPARE(m_app->existingPhraseEditor(), second);

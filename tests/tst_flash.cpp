@@ -11,13 +11,12 @@
 #include "learning/progressbook.h"
 #include "platform/fake/fakeservices.h"
 
-#include <QDir>
-#include <QFile>
+#include "appfixture.h"
+
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -44,7 +43,7 @@ platform::Timer* timer(const QObject* owner, const char* name) {
 
 // The run alone, on the manual clock: no window at all. Every show and hide
 // it asks for is recorded with the clock's time.
-class TestFlash : public QObject {
+class TestFlash : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -119,32 +118,23 @@ private:
     void startApp(const PhraseTable& table, const QByteArray& settings = QByteArray());
     void ready(); // "Done" in the setup window
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    ControlWindow* control() { return m_app->controlWindow(); }
-    platform::ManualClock& clock() { return m_os->clock; }
     QString at(qint64 t) const { return QString::number(m_t0 + t); }
     QStringList shownTexts() const;
     QStringList shownPartsA() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<platform::FakeServices> m_os;
     std::unique_ptr<FlashCycle> m_cycle;
-    std::unique_ptr<App> m_app;
     QStringList m_events; // "<time> show <text>" or "<time> hide"
     qint64 m_t0 = 0;
 };
 
 void TestFlash::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
+    initFixture();
     m_events.clear();
 }
 
 void TestFlash::cleanup() {
     m_cycle.reset();
-    m_app.reset();
-    m_os.reset();
-    m_dir.reset();
+    cleanupFixture();
 }
 
 void TestFlash::makeCycle(const PhraseTable& phrases, SelectionMode mode, int a, int b, int p, quint32 seed) {
@@ -908,15 +898,10 @@ void TestFlash::statesAndSignals() {
 }
 
 void TestFlash::startApp(const PhraseTable& table, const QByteArray& settings) {
-    const QString prefs = m_os->fakeFolders.preferencesFolder();
-    QCOMPARE(PhraseFile::write(prefs + QStringLiteral("/glimmora4.txt"), table), QString());
-    if (!settings.isNull()) {
-        QFile f(prefs + QStringLiteral("/glimmora3.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(settings);
-    }
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
+    QCOMPARE(PhraseFile::write(prefsPath(QStringLiteral("glimmora4.txt")), table), QString());
+    if (!settings.isNull())
+        writePrefs(QStringLiteral("glimmora3.txt"), settings);
+    start();
     OverlayBand* band = m_app->band();
     connect(m_app->cycle(), &FlashCycle::showText, this,
             [this, band] { m_events << QStringLiteral("%1 show %2").arg(clock().now()).arg(band->text()); });
@@ -1122,11 +1107,9 @@ void TestFlash::continueTakesItsPhraseFromTheOpenEditor() {
 
 QStringList TestFlash::runScript(const QByteArray& options, const QStringList& script, int until) {
     m_events.clear();
-    QDir().mkpath(m_os->fakeFolders.preferencesFolder());
-    QFile ini(m_os->fakeFolders.preferencesFolder() + QStringLiteral("/glimmora.ini"));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(options) != options.size())
+    writePrefs(QStringLiteral("glimmora.ini"), options);
+    if (QTest::currentTestFailed())
         return {QStringLiteral("glimmora.ini not written")};
-    ini.close();
     startApp(lettered(3), "#AOnscreenTime 5000\n#BOnScreenTime 2000\n#PeriodBetweenFlashes 10000\n"
                           "#RandomSeqMode StepThrough\n");
     ready();

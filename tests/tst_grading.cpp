@@ -11,22 +11,17 @@
 #include "learning/progressbook.h"
 #include "platform/fake/fakeservices.h"
 
+#include "appfixture.h"
+
 #include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 namespace {
-
-template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
-    return parent->findChild<T*>(QLatin1String(name));
-}
 
 const QByteArray kPhrases = "alpha\tone\nbeta\ttwo\ngamma\tthree\n";
 
@@ -36,7 +31,7 @@ QString today() {
 
 } // namespace
 
-class TestGrading : public QObject {
+class TestGrading : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -64,59 +59,15 @@ private slots:
     void plainKeysFromTheOptionsFileAreRefused();
     void anOptionsFileTooLargeIsTold();
     void progressWindowShowsAndSetsTheLearning();
-
-private:
-    void startUp();
-    void startRun();
-    void write(const QString& name, const QByteArray& content);
-    QByteArray read(const QString& name) const;
-    QString prefs(const QString& name) const { return QDir(m_os->fakeFolders.preferences).filePath(name); }
-    ControlWindow* control() const { return m_app->controlWindow(); }
-    platform::ManualClock& clock() { return m_os->clock; }
-
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<platform::FakeServices> m_os;
-    std::unique_ptr<App> m_app;
 };
 
 void TestGrading::init() {
-    m_config = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
-    write(QStringLiteral("glimmora4.txt"), kPhrases);
+    initFixture();
+    writePrefs(QStringLiteral("glimmora4.txt"), kPhrases);
 }
 
 void TestGrading::cleanup() {
-    m_app.reset();
-    m_os.reset();
-    m_config.reset();
-}
-
-void TestGrading::write(const QString& name, const QByteArray& content) {
-    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
-    QFile f(prefs(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray TestGrading::read(const QString& name) const {
-    QFile f(prefs(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void TestGrading::startUp() {
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
-    // What comes after the control window's first frame, the progress among it.
-    QVERIFY(m_app->band());
-    QTRY_VERIFY(m_app->learning()->progressRead());
-}
-
-void TestGrading::startRun() {
-    control()->setupButton()->click();
-    child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
-    control()->runButton()->click();
-    QCOMPARE(m_app->cycle()->state(), RunState::Running);
+    cleanupFixture();
 }
 
 void TestGrading::gradeReachesThePhraseShownLast_data() {
@@ -139,7 +90,7 @@ void TestGrading::gradeReachesThePhraseShownLast() {
     QFETCH(QString, mark);
     QFETCH(QByteArray, counts);
     QFETCH(bool, textAfterMark);
-    startUp();
+    startAndSettle();
     startRun();
     clock().advance(100 + after);
     const Phrase shown = *m_app->cycle()->lastShown();
@@ -154,12 +105,13 @@ void TestGrading::gradeReachesThePhraseShownLast() {
 
     // Saved within two seconds of the grade, keyed by the pair.
     QCOMPARE(m_app->learning()->progress().box(shown.partA, shown.partB), knew ? 2 : 1);
-    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
+    QVERIFY(!QFile::exists(prefsPath(QStringLiteral("glimmora-progress.tsv"))));
     clock().advance(700);
-    const QByteArray file = read(QStringLiteral("glimmora-progress.tsv"));
+    const QByteArray file = readPrefs(QStringLiteral("glimmora-progress.tsv"));
     QVERIFY2(file.contains(QByteArray((shown.partA + u'\t' + shown.partB + u'\t').toUtf8() + counts + '\t' + today().toUtf8())),
              file.constData());
-    QVERIFY(read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
+    QVERIFY(readPrefs(QStringLiteral("glimmora-grades.tsv"))
+                .contains(QByteArray(today().toUtf8() + (knew ? "\t1\t0" : "\t0\t1"))));
 }
 
 void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn_data() {
@@ -171,7 +123,7 @@ void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn_data() {
 
 void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn() {
     QFETCH(int, before);
-    startUp();
+    startAndSettle();
     startRun();
     clock().advance(100 + 10000 - before);
     const Phrase graded = *m_app->cycle()->lastShown();
@@ -194,7 +146,7 @@ void TestGrading::gradeJustBeforeTheNextPhraseMarksOnlyItsOwn() {
 }
 
 void TestGrading::nothingIsGradedOutsideARun() {
-    startUp();
+    startAndSettle();
     m_app->learning()->grade(Grade::Knew); // before any run
     startRun();
     m_app->learning()->grade(Grade::Knew); // before the first phrase
@@ -204,7 +156,7 @@ void TestGrading::nothingIsGradedOutsideARun() {
     QVERIFY(m_app->band()->mark().isEmpty());
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     clock().advance(5000);
-    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv"))));
+    QVERIFY(!QFile::exists(prefsPath(QStringLiteral("glimmora-progress.tsv"))));
 }
 
 void TestGrading::neverGradingLeavesTheFilesAsTheyWere_data() {
@@ -216,8 +168,8 @@ void TestGrading::neverGradingLeavesTheFilesAsTheyWere_data() {
 void TestGrading::neverGradingLeavesTheFilesAsTheyWere() {
     QFETCH(bool, gradingOn);
     if (!gradingOn)
-        write(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n");
-    startUp();
+        writePrefs(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n");
+    startAndSettle();
     startRun();
     clock().advance(100 + 3 * 10000);
     if (!gradingOn) {
@@ -232,7 +184,7 @@ void TestGrading::neverGradingLeavesTheFilesAsTheyWere() {
         expected << QStringLiteral("glimmora.ini");
     expected.sort();
     QCOMPARE(QDir(m_os->fakeFolders.preferences).entryList(QDir::Files, QDir::Name), expected);
-    QCOMPARE(read(QStringLiteral("glimmora3.txt")).count('\n'), 8);
+    QCOMPARE(readPrefs(QStringLiteral("glimmora3.txt")).count('\n'), 8);
 }
 
 void TestGrading::progressIsSavedAtEveryQuit_data() {
@@ -243,7 +195,7 @@ void TestGrading::progressIsSavedAtEveryQuit_data() {
 
 void TestGrading::progressIsSavedAtEveryQuit() {
     QFETCH(QString, how);
-    startUp();
+    startAndSettle();
     startRun();
     clock().advance(100);
     m_app->learning()->grade(Grade::Knew);
@@ -251,9 +203,9 @@ void TestGrading::progressIsSavedAtEveryQuit() {
     if (how == QLatin1String("system"))
         m_app->quitForSystem();
     m_app.reset();
-    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).contains("\t2\t1\t1\t0\t"));
+    QVERIFY(readPrefs(QStringLiteral("glimmora-progress.tsv")).contains("\t2\t1\t1\t0\t"));
     // Read at the next start.
-    startUp();
+    startAndSettle();
     qsizetype inBoxTwo = 0;
     for (const char* a : {"alpha", "beta", "gamma"})
         inBoxTwo += m_app->learning()->progress().box(QString::fromLatin1(a), a[0] == 'a' ? u"one" : a[0] == 'b' ? u"two" : u"three") == 2;
@@ -262,7 +214,7 @@ void TestGrading::progressIsSavedAtEveryQuit() {
     startRun();
     clock().advance(100);
     m_app.reset();
-    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).count('\n') >= 2);
+    QVERIFY(readPrefs(QStringLiteral("glimmora-progress.tsv")).count('\n') >= 2);
 }
 
 void TestGrading::damagedProgressFileIsToldOnceAndKept() {
@@ -270,8 +222,8 @@ void TestGrading::damagedProgressFileIsToldOnceAndKept() {
                                "alpha\tone\t3\t5\t2\t0\t2026-12-01\n"
                                "beta\ttwo\tseven\t5\t2\t0\t2026-12-01\n"
                                "gamma\tthree\t9\t1\t1\t0\t\n";
-    write(QStringLiteral("glimmora-progress.tsv"), damaged);
-    startUp();
+    writePrefs(QStringLiteral("glimmora-progress.tsv"), damaged);
+    startAndSettle();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("2 lines")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("line 3")),
@@ -282,8 +234,8 @@ void TestGrading::damagedProgressFileIsToldOnceAndKept() {
     m_app->learning()->grade(Grade::Missed);
     clock().advance(1500);
     // The file as it was is kept before it is replaced; the good lines stay.
-    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), damaged);
-    const QByteArray saved = read(QStringLiteral("glimmora-progress.tsv"));
+    QCOMPARE(readPrefs(QStringLiteral("glimmora-progress.tsv.bak")), damaged);
+    const QByteArray saved = readPrefs(QStringLiteral("glimmora-progress.tsv"));
     const QByteArray alphaLine = m_app->cycle()->lastShown()->partA == QLatin1String("alpha")
                                      ? QByteArray("\nalpha\tone\t1\t6\t2\t1\t")
                                      : QByteArray("\nalpha\tone\t3\t5\t2\t0\t2026-12-01");
@@ -293,8 +245,8 @@ void TestGrading::damagedProgressFileIsToldOnceAndKept() {
 
 void TestGrading::unwritableProgressIsToldAndKeptInMemory() {
     // A folder where the days' grades should be written.
-    QVERIFY(QDir().mkpath(prefs(QStringLiteral("glimmora-grades.tsv"))));
-    startUp();
+    QVERIFY(QDir().mkpath(prefsPath(QStringLiteral("glimmora-grades.tsv"))));
+    startAndSettle();
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
     startRun();
     clock().advance(100);
@@ -330,8 +282,8 @@ void TestGrading::damagedGradesFileIsToldAndKept() {
     // of them is told, and the file kept as it was.
     QFETCH(QByteArray, grades);
     QFETCH(QString, told);
-    write(QStringLiteral("glimmora-grades.tsv"), grades);
-    startUp();
+    writePrefs(QStringLiteral("glimmora-grades.tsv"), grades);
+    startAndSettle();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     const QString& message = m_os->fakeDialogs.messages.first();
     QVERIFY2(message.contains(QLatin1String("glimmora-grades.tsv")) && message.contains(told) &&
@@ -341,20 +293,20 @@ void TestGrading::damagedGradesFileIsToldAndKept() {
     clock().advance(100);
     m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
-    QCOMPARE(read(QStringLiteral("glimmora-grades.tsv.bak")), grades);
-    QVERIFY(
-        read(QStringLiteral("glimmora-grades.tsv")).contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
-    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora-progress.tsv.bak"))));
+    QCOMPARE(readPrefs(QStringLiteral("glimmora-grades.tsv.bak")), grades);
+    QVERIFY(readPrefs(QStringLiteral("glimmora-grades.tsv"))
+                .contains(QByteArray(today().toLatin1() + "\t1\t0\n")));
+    QVERIFY(!QFile::exists(prefsPath(QStringLiteral("glimmora-progress.tsv.bak"))));
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
 }
 
 void TestGrading::progressFileNotInUtf8IsToldAndKept() {
     // Edited in Latin-1: its pairs still match the table's, and the bytes as
     // they were are kept when the file is saved in UTF-8.
-    write(QStringLiteral("glimmora4.txt"), "Per\xc3\xba\tLima\n");
+    writePrefs(QStringLiteral("glimmora4.txt"), "Per\xc3\xba\tLima\n");
     const QByteArray latin1 = "Per\xfa\tLima\t3\t5\t2\t0\t2026-12-01\n";
-    write(QStringLiteral("glimmora-progress.tsv"), latin1);
-    startUp();
+    writePrefs(QStringLiteral("glimmora-progress.tsv"), latin1);
+    startAndSettle();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("Latin-1")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora-progress.tsv.bak")),
@@ -364,16 +316,16 @@ void TestGrading::progressFileNotInUtf8IsToldAndKept() {
     clock().advance(100);
     m_app->learning()->grade(Grade::Knew);
     clock().advance(1500);
-    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv.bak")), latin1);
-    QVERIFY(read(QStringLiteral("glimmora-progress.tsv")).contains("\nPer\xc3\xba\tLima\t4\t6\t3\t0\t"));
+    QCOMPARE(readPrefs(QStringLiteral("glimmora-progress.tsv.bak")), latin1);
+    QVERIFY(readPrefs(QStringLiteral("glimmora-progress.tsv")).contains("\nPer\xc3\xba\tLima\t4\t6\t3\t0\t"));
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
 }
 
 void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
-    write(QStringLiteral("glimmora.ini"), "[Learning]\nrestLearned=true\n");
-    write(QStringLiteral("glimmora-progress.tsv"),
-          "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t5\t9\t4\t0\t\ngamma\tthree\t5\t9\t4\t0\t\n");
-    startUp();
+    writePrefs(QStringLiteral("glimmora.ini"), "[Learning]\nrestLearned=true\n");
+    writePrefs(QStringLiteral("glimmora-progress.tsv"),
+               "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t5\t9\t4\t0\t\ngamma\tthree\t5\t9\t4\t0\t\n");
+    startAndSettle();
     const int height = control()->height();
     startRun();
     clock().advance(100 + 2 * 10000);
@@ -388,13 +340,15 @@ void TestGrading::everyPhraseRestingIsSaidInTheControlWindow() {
 }
 
 void TestGrading::resetSendsEveryPhraseBackToBoxOne() {
-    write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
-    startUp();
+    writePrefs(QStringLiteral("glimmora-progress.tsv"),
+               "alpha\tone\t4\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t0\t\n");
+    startAndSettle();
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 4);
     m_app->learning()->resetProgress();
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     clock().advance(1500);
-    QCOMPARE(read(QStringLiteral("glimmora-progress.tsv")), QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
+    QCOMPARE(readPrefs(QStringLiteral("glimmora-progress.tsv")),
+             QByteArray("# Part A\tPart B\tbox\tshown\tknown\tmissed\tlast shown\n"));
 }
 
 void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases_data() {
@@ -413,9 +367,9 @@ void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases() {
     QFETCH(QByteArray, options);
     QFETCH(QList<QKeySequence>, keys);
     if (!options.isEmpty())
-        write(QStringLiteral("glimmora.ini"), options);
+        writePrefs(QStringLiteral("glimmora.ini"), options);
     platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
-    startUp();
+    startAndSettle();
     QVERIFY(shortcuts.taken.isEmpty());
     startRun();
     QCOMPARE(shortcuts.taken, keys);
@@ -446,7 +400,7 @@ void TestGrading::keysAreTakenOnlyWhileARunShowsPhrases() {
 void TestGrading::aKeyHeldElsewhereIsToldOnce() {
     platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
     shortcuts.heldElsewhere = {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K)};
-    startUp();
+    startAndSettle();
     startRun();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("I knew it")),
@@ -465,9 +419,9 @@ void TestGrading::aKeyHeldElsewhereIsToldOnce() {
 
 void TestGrading::plainKeysFromTheOptionsFileAreRefused() {
     // Typing E or Space in another program must never grade a phrase.
-    write(QStringLiteral("glimmora.ini"), "[Learning]\nknewKey=E\nmissedKey=Space\n");
+    writePrefs(QStringLiteral("glimmora.ini"), "[Learning]\nknewKey=E\nmissedKey=Space\n");
     platform::FakeGlobalShortcuts& shortcuts = m_os->fakeGlobalShortcuts;
-    startUp();
+    startAndSettle();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     const QString& told = m_os->fakeDialogs.messages.first();
     QVERIFY2(told.contains(QLatin1String("glimmora.ini")) && told.contains(QLatin1String("E, Space")) &&
@@ -484,8 +438,8 @@ void TestGrading::plainKeysFromTheOptionsFileAreRefused() {
 
 void TestGrading::anOptionsFileTooLargeIsTold() {
     // Not read at all: the options are the defaults, and the user knows why.
-    write(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n" + QByteArray(2 << 20, '\n'));
-    startUp();
+    writePrefs(QStringLiteral("glimmora.ini"), "[Learning]\ngrading=false\n" + QByteArray(2 << 20, '\n'));
+    startAndSettle();
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY2(m_os->fakeDialogs.messages.first().contains(QLatin1String("glimmora.ini")) &&
                  m_os->fakeDialogs.messages.first().contains(QLatin1String("larger than 1 MB")),
@@ -494,8 +448,9 @@ void TestGrading::anOptionsFileTooLargeIsTold() {
 }
 
 void TestGrading::progressWindowShowsAndSetsTheLearning() {
-    write(QStringLiteral("glimmora-progress.tsv"), "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
-    startUp();
+    writePrefs(QStringLiteral("glimmora-progress.tsv"),
+               "alpha\tone\t5\t9\t4\t0\t\nbeta\ttwo\t2\t1\t1\t3\t\n");
+    startAndSettle();
     QVERIFY(m_app->runCommand(QStringLiteral("PhrasesProgress")));
     ProgressWindow* window = m_app->learning()->progressWindow();
     QVERIFY(window->isVisible());
@@ -512,7 +467,7 @@ void TestGrading::progressWindowShowsAndSetsTheLearning() {
     // never in the settings file.
     child<QCheckBox>(window, "restLearnedBox")->click();
     QVERIFY(m_app->learning()->options().restLearned);
-    QVERIFY(read(QStringLiteral("glimmora.ini")).contains("restLearned=true"));
+    QVERIFY(readPrefs(QStringLiteral("glimmora.ini")).contains("restLearned=true"));
     startRun();
     clock().advance(100 + 5 * 10000);
     QVERIFY(m_app->cycle()->lastShown());
@@ -524,7 +479,7 @@ void TestGrading::progressWindowShowsAndSetsTheLearning() {
     QCOMPARE(m_app->learning()->progress().box(u"alpha", u"one"), 1);
     QCOMPARE(boxes(), (QList<qreal>{3, 0, 0, 0, 0}));
     m_app.reset();
-    QCOMPARE(read(QStringLiteral("glimmora3.txt")).count('\n'), 8);
+    QCOMPARE(readPrefs(QStringLiteral("glimmora3.txt")).count('\n'), 8);
 }
 
 QTEST_MAIN(TestGrading)

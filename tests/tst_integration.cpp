@@ -14,9 +14,9 @@
 #include "platform/fake/fakeservices.h"
 #include "platform/singleinstance.h"
 
+#include "appfixture.h"
+
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -25,13 +25,8 @@
 #include <QThread>
 
 #include <future>
-#include <memory>
 
 namespace {
-
-template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
-    return parent->findChild<T*>(QLatin1String(name));
-}
 
 const QByteArray kPhrases = "alpha\tone\nbeta\ttwo\ngamma\tthree\n";
 
@@ -46,7 +41,7 @@ constexpr int kPeriod = 10000;
 
 Q_DECLARE_METATYPE(Before)
 
-class TestIntegration : public QObject {
+class TestIntegration : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -68,47 +63,24 @@ private slots:
     void withoutAPortalNothingIsBound();
 
 private:
-    void startUp();
     void bringTo(Before before);
-    QString prefs(const QString& name) const { return QDir(m_os->fakeFolders.preferences).filePath(name); }
-    ControlWindow* control() const { return m_app->controlWindow(); }
-    platform::ManualClock& clock() { return m_os->clock; }
-
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<platform::FakeServices> m_os;
-    std::unique_ptr<App> m_app;
 };
 
 void TestIntegration::init() {
-    m_config = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
-    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
-    QFile phrases(prefs(QStringLiteral("glimmora4.txt")));
-    QVERIFY(phrases.open(QIODevice::WriteOnly));
-    phrases.write(kPhrases);
+    initFixture();
+    writePrefs(QStringLiteral("glimmora4.txt"), kPhrases);
 }
 
 void TestIntegration::cleanup() {
-    m_app.reset();
-    m_os.reset();
-    m_config.reset();
-}
-
-void TestIntegration::startUp() {
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
-    QVERIFY(m_app->band());
-    QTRY_VERIFY(m_app->learning()->progressRead());
+    cleanupFixture();
 }
 
 void TestIntegration::bringTo(Before before) {
-    startUp();
+    startAndSettle();
     if (before == Before::Fresh)
         return;
     // Start waits until the user has been through Setup once.
-    control()->setupButton()->click();
-    child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
+    passSetup();
     if (before == Before::Stopped)
         return;
     control()->runButton()->click();
@@ -226,7 +198,7 @@ void TestIntegration::gradingCommandsGradeThePhraseShownLast() {
     QFETCH(QString, refusal);
     QFETCH(int, box);
     {
-        QSettings ini(prefs(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
+        QSettings ini(prefsPath(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Learning/grading"), grading);
     }
     bringTo(before);
@@ -348,7 +320,7 @@ void TestIntegration::fullScreenKeepsTheBandQuiet() {
 
 void TestIntegration::fullScreenOptionOffLeavesTheRunAlone() {
     {
-        QSettings ini(prefs(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
+        QSettings ini(prefsPath(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Desktop/quietInFullScreen"), false);
     }
     bringTo(Before::Running);
@@ -377,7 +349,7 @@ void TestIntegration::desktopWindowSetsTheOptions() {
     m_os->fakeFullScreenWatch.set(true);
     QVERIFY(m_app->band()->isVisible());
     {
-        QSettings ini(prefs(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
+        QSettings ini(prefsPath(QStringLiteral("glimmora.ini")), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("Desktop/quietInFullScreen")).toString(), QStringLiteral("false"));
     }
     // On again, while a window is full screen: quiet at once.
@@ -387,9 +359,7 @@ void TestIntegration::desktopWindowSetsTheOptions() {
     // The settings file keeps its eight lines.
     QVERIFY(m_app->quit());
     m_app.reset();
-    QFile settings(prefs(QStringLiteral("glimmora3.txt")));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll().count('\n'), 8);
+    QCOMPARE(readPrefs(QStringLiteral("glimmora3.txt")).count('\n'), 8);
     // Offscreen, there is no tray, and nobody was told about one.
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
 }

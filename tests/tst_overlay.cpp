@@ -6,6 +6,7 @@
 #include "core/overlaylayout.h"
 #include "platform/fake/fakeservices.h"
 
+#include "appfixture.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -42,14 +43,9 @@ InkBox ink(const QImage& image) {
     return r;
 }
 
-// A child found by its object name; nullptr when there is none.
-template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
-    return parent->findChild<T*>(QLatin1String(name));
-}
-
 } // namespace
 
-class TestOverlay : public QObject {
+class TestOverlay : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -79,37 +75,28 @@ private:
     // A band on its own, on a main screen with this usable size, drawing
     // "Normal" black text that is not bold.
     void makeBand(QSize usable = QSize(1280, 778));
-    // The whole program started, with its band.
-    void startApp();
     // The band on its own, else the program's.
     OverlayBand* band() const { return m_band ? m_band.get() : m_app->band(); }
     // Shows the text on the band and returns what the band shows.
     QImage drawn(const QString& text);
 
-    std::unique_ptr<platform::FakeServices> m_os;
     std::unique_ptr<OverlayBand> m_band;
-    std::unique_ptr<App> m_app;
 };
 
 void TestOverlay::init() {
-    m_os = std::make_unique<platform::FakeServices>();
+    initFixture();
 }
 
 void TestOverlay::cleanup() {
     m_app.reset(); // deletes its windows
     m_band.reset();
-    m_os.reset();
+    cleanupFixture();
 }
 
 void TestOverlay::makeBand(QSize usable) {
     m_band = std::make_unique<OverlayBand>(m_os->fakeScreen.translucent, usable);
     m_band->setLook(TextLook{FontSize::Normal, false, QColor(0, 0, 0)});
     QVERIFY(m_band->create(OverlayLayout::bandGeometry(QRect(QPoint(0, 0), usable))));
-}
-
-void TestOverlay::startApp() {
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
 }
 
 QImage TestOverlay::drawn(const QString& text) {
@@ -211,7 +198,7 @@ void TestOverlay::sizeAndBoldFollowTheSetupControls() {
     QFETCH(bool, bold);
     QFETCH(std::optional<FontSize>, size);
     QFETCH(int, pixels);
-    startApp();
+    start();
     SetupWindow* setup = m_app->setupWindow();
     auto* boldBox = child<QCheckBox>(setup, "boldBox");
     auto* fontSizeBox = child<QComboBox>(setup, "fontSizeBox");
@@ -301,7 +288,7 @@ void TestOverlay::markNeitherMovesTheTextNorOutlivesIt() {
 }
 
 void TestOverlay::bandNeitherTakesFocusNorClicks() {
-    startApp();
+    start();
     QVERIFY(band()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(band()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(band()->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -396,7 +383,7 @@ void TestOverlay::bandThatCannotBeCreatedIsReported_data() {
 void TestOverlay::bandThatCannotBeCreatedIsReported() {
     QFETCH(QSize, usable);
     m_os->fakeScreen.size = usable;
-    startApp();
+    start();
     // The band is made once the control window is on screen, and so is the word.
     QVERIFY(m_os->fakeDialogs.messages.isEmpty());
     QTRY_COMPARE(m_os->fakeDialogs.messages, QStringList{QStringLiteral("Can't create overlay window!")});

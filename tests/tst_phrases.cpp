@@ -13,6 +13,8 @@
 #include "deckfixtures.h"
 #include "platform/fake/fakeservices.h"
 
+#include "appfixture.h"
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -32,7 +34,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -55,10 +56,6 @@ PhraseList numbered(int n, const QString& prefix = QStringLiteral("row")) {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-template <typename T = QWidget> T* child(QObject* parent, const char* name) {
-    return parent ? parent->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
 // The phrase editor's controls, found by their object names.
@@ -92,7 +89,7 @@ struct Controls {
 
 } // namespace
 
-class TestPhrases : public QObject {
+class TestPhrases : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -158,44 +155,38 @@ private:
     // The table the editor handed over last.
     PhraseTable handedOver() const;
     void writeStore(const PhraseTable& rows);
-    QString storePath() const { return m_prefs + QStringLiteral("/glimmora4.txt"); }
+    QString storePath() const { return prefsPath(QStringLiteral("glimmora4.txt")); }
     void writeBytes(const QString& path, const QByteArray& bytes);
     QLineEdit* editCell(PhraseEditor* e, int row, int column, const QString& text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<platform::FakeServices> m_os;
     std::unique_ptr<PhraseStore> m_store;
     QList<QPointer<PhraseEditor>> m_editors;
     std::unique_ptr<QSignalSpy> m_handedOver;
     Controls m_ui;
-    QString m_prefs;
     QString m_docs;
 };
 
 void TestPhrases::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_prefs = m_dir->filePath(QStringLiteral("prefs"));
+    initFixture();
     m_docs = m_dir->filePath(QStringLiteral("Documents"));
     QDir().mkpath(m_docs);
-    m_os->fakeFolders.preferences = m_prefs;
     m_os->fakeFolders.documents = m_docs;
 }
 
 void TestPhrases::cleanup() {
+    m_app.reset(); // the program, where a test started it, goes first
     m_handedOver.reset();
     m_ui = Controls{};
     for (const QPointer<PhraseEditor>& e : std::as_const(m_editors))
         delete e.data();
     m_editors.clear();
     m_store.reset();
-    m_os.reset();
-    m_dir.reset();
+    cleanupFixture();
 }
 
 PhraseEditor* TestPhrases::open() {
     if (!m_store)
-        m_store = std::make_unique<PhraseStore>(m_prefs);
+        m_store = std::make_unique<PhraseStore>(m_os->fakeFolders.preferences);
     const PhraseStore::Loaded loaded = m_store->load();
     PhraseMessages::tellLoaded(*m_store, loaded, m_os->fakeDialogs, nullptr);
     auto* e = new PhraseEditor(loaded.table, *m_store, m_os->fakeDialogs, m_docs);
@@ -646,8 +637,7 @@ void TestPhrases::unreadableStoreFileIsNotReplaced() {
 }
 
 void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
-    App app(*m_os);
-    app.start();
+    App& app = start();
     PhraseEditor* e = app.phraseEditor();
     QVERIFY(e);
     QVERIFY(m_ui.find(e));
@@ -665,8 +655,7 @@ void TestPhrases::quitWaitsForATableThatCouldNotBeSaved() {
 
 void TestPhrases::emptyStoreFileAtStartUpShowsTheWindow() {
     writeStore({});
-    App app(*m_os);
-    app.start();
+    App& app = start();
     PhraseEditor* e = app.existingPhraseEditor();
     QVERIFY(e);
     QVERIFY(e->isVisible());
@@ -801,7 +790,7 @@ void TestPhrases::storeThatIsNoFileIsNeverReplaced() {
     // Nothing can be read from it, and the table is never saved in its place.
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QDir().mkpath(m_prefs);
+    QDir().mkpath(m_os->fakeFolders.preferences);
     const QString missing = m_dir->filePath(QStringLiteral("gone.txt"));
 #ifdef Q_OS_UNIX
     if (kind == QLatin1String("fifo"))
@@ -1187,7 +1176,7 @@ void TestPhrases::cancelWhileReadingShowsNothing() {
     QCOMPARE(reading->windowTitle(), QStringLiteral("Reading a Deck"));
     child<QPushButton>(reading, "cancelImportButton")->click();
     QVERIFY(!e->importing());
-    QTRY_VERIFY(!child<QDialog>(e, "importReading"));
+    QTRY_VERIFY(!e->findChild<QDialog*>(QStringLiteral("importReading")));
     // Long enough for the reading to have ended, had it gone on.
     QTest::qWait(1500);
     QVERIFY(!e->findChild<ImportDialog*>());

@@ -75,6 +75,19 @@ const QList<Shortcut> runShortcuts = {
     {QStringLiteral("missed"), QStringLiteral("I missed it"), QKeySequence()},
 };
 
+// The program's side of the portal on the bus, with spies on what it reports,
+// and the portal it talks to (none where a test has none).
+struct Client {
+    Client(std::unique_ptr<FakePortal> fake, const QDBusConnection& bus)
+        : portal(std::move(fake)), desktop(bus) {}
+
+    std::unique_ptr<FakePortal> portal;
+    PortalShortcuts desktop;
+    QSignalSpy bound{&desktop, &DesktopShortcuts::bound};
+    QSignalSpy failed{&desktop, &DesktopShortcuts::failed};
+    QSignalSpy pressed{&desktop, &DesktopShortcuts::activated};
+};
+
 } // namespace
 
 class TestPortal : public QObject {
@@ -105,6 +118,9 @@ private slots:
 private:
     // A portal that owns its name; none when it does not come up.
     std::unique_ptr<FakePortal> startPortal(const QStringList& arguments = {});
+    // A portal started with `arguments`, then the program's side of it; none
+    // when the portal does not come up.
+    std::unique_ptr<Client> startClient(const QStringList& arguments = {});
     // Returns once everything the portal sent before has been handled here.
     void roundTripToThePortal();
 
@@ -141,6 +157,13 @@ std::unique_ptr<FakePortal> TestPortal::startPortal(const QStringList& arguments
     if (!QTest::qWaitFor([&] { return portal->saw(QStringLiteral("ready")); }, answerTimeoutMs))
         return nullptr;
     return portal;
+}
+
+std::unique_ptr<Client> TestPortal::startClient(const QStringList& arguments) {
+    std::unique_ptr<FakePortal> portal = startPortal(arguments);
+    if (!portal)
+        return nullptr;
+    return std::make_unique<Client>(std::move(portal), m_bus);
 }
 
 void TestPortal::roundTripToThePortal() {
@@ -221,19 +244,18 @@ void TestPortal::bindTellsThePortalEveryShortcut_data() {
 void TestPortal::bindTellsThePortalEveryShortcut() {
     QFETCH(QList<Shortcut>, shortcuts);
     QFETCH(QString, portalSaw);
-    const auto portal = startPortal();
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind(shortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size() + failed.size(), 1, answerTimeoutMs);
-    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    const auto client = startClient();
+    QVERIFY(client);
+    client->desktop.bind(shortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size() + client->failed.size(), 1, answerTimeoutMs);
+    QVERIFY2(client->failed.isEmpty(),
+             client->failed.isEmpty() ? "" : qPrintable(client->failed.first().first().toString()));
     QStringList ids;
     for (const Shortcut& shortcut : shortcuts)
         ids << shortcut.id;
-    QCOMPARE(bound.first().first().toStringList(), ids);
-    QCOMPARE(portal->lines(), (QStringList{QStringLiteral("ready"), QStringLiteral("CreateSession"), portalSaw}));
+    QCOMPARE(client->bound.first().first().toStringList(), ids);
+    QCOMPARE(client->portal->lines(),
+             (QStringList{QStringLiteral("ready"), QStringLiteral("CreateSession"), portalSaw}));
 }
 
 void TestPortal::laterBindsUseTheSameSession_data() {
@@ -247,21 +269,19 @@ void TestPortal::laterBindsUseTheSameSession_data() {
 void TestPortal::laterBindsUseTheSameSession() {
     QFETCH(bool, waitForTheFirst);
     QFETCH(qsizetype, portalBinds);
-    const auto portal = startPortal();
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind({runShortcuts.at(0)});
+    const auto client = startClient();
+    QVERIFY(client);
+    client->desktop.bind({runShortcuts.at(0)});
     if (waitForTheFirst)
-        QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(portal->count(QStringLiteral("BindShortcuts")), portalBinds, answerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), int(portalBinds), answerTimeoutMs);
-    QCOMPARE(bound.last().first().toStringList(),
+        QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), 1, answerTimeoutMs);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->portal->count(QStringLiteral("BindShortcuts")), portalBinds,
+                              answerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), int(portalBinds), answerTimeoutMs);
+    QCOMPARE(client->bound.last().first().toStringList(),
              (QStringList{QStringLiteral("pause"), QStringLiteral("knew"), QStringLiteral("missed")}));
-    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 1);
-    QVERIFY(failed.isEmpty());
+    QCOMPARE(client->portal->count(QStringLiteral("CreateSession")), 1);
+    QVERIFY(client->failed.isEmpty());
 }
 
 void TestPortal::pressedShortcutsReachTheProgram_data() {
@@ -280,19 +300,16 @@ void TestPortal::pressedShortcutsReachTheProgram_data() {
 void TestPortal::pressedShortcutsReachTheProgram() {
     QFETCH(QStringList, commands);
     QFETCH(QStringList, activated);
-    const auto portal = startPortal();
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy pressed(&desktop, &DesktopShortcuts::activated);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
+    const auto client = startClient();
+    QVERIFY(client);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), 1, answerTimeoutMs);
     for (const QString& command : std::as_const(commands))
-        portal->tell(command);
-    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), activated.size(), answerTimeoutMs);
+        client->portal->tell(command);
+    QTRY_COMPARE_WITH_TIMEOUT(client->pressed.size(), activated.size(), answerTimeoutMs);
     roundTripToThePortal(); // nothing more comes after the last
     QStringList ids;
-    for (const QList<QVariant>& arguments : std::as_const(pressed))
+    for (const QList<QVariant>& arguments : std::as_const(client->pressed))
         ids << arguments.first().toString();
     QCOMPARE(ids, activated);
 }
@@ -318,80 +335,65 @@ void TestPortal::anotherSessionsShortcutsAreNotOurs() {
 }
 
 void TestPortal::aRefusalFails() {
-    const auto portal = startPortal({QStringLiteral("--refuse")});
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
-    QVERIFY(!failed.first().first().toString().isEmpty());
+    const auto client = startClient({QStringLiteral("--refuse")});
+    QVERIFY(client);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->failed.size(), 1, answerTimeoutMs);
+    QVERIFY(!client->failed.first().first().toString().isEmpty());
     roundTripToThePortal();
-    QCOMPARE(bound.size(), 0);
-    QCOMPARE(portal->count(QStringLiteral("BindShortcuts")), 1);
+    QCOMPARE(client->bound.size(), 0);
+    QCOMPARE(client->portal->count(QStringLiteral("BindShortcuts")), 1);
 }
 
 void TestPortal::withoutAPortalBindFails() {
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
-    QCOMPARE(bound.size(), 0);
+    Client client(nullptr, m_bus);
+    client.desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client.failed.size(), 1, answerTimeoutMs);
+    QCOMPARE(client.bound.size(), 0);
 }
 
 // The portal stops while its dialog is open; a portal started again later
 // gets a session of its own.
 void TestPortal::aPortalThatStopsMidwayFails() {
-    auto portal = startPortal({QStringLiteral("--no-answer")});
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(portal->count(QStringLiteral("BindShortcuts")), 1, answerTimeoutMs);
-    portal->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, answerTimeoutMs);
-    QCOMPARE(bound.size(), 0);
+    const auto client = startClient({QStringLiteral("--no-answer")});
+    QVERIFY(client);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->portal->count(QStringLiteral("BindShortcuts")), 1, answerTimeoutMs);
+    client->portal->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(client->failed.size(), 1, answerTimeoutMs);
+    QCOMPARE(client->bound.size(), 0);
 
-    portal = startPortal();
-    QVERIFY(portal);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
-    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 1);
-    QCOMPARE(failed.size(), 1);
+    client->portal = startPortal();
+    QVERIFY(client->portal);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), 1, answerTimeoutMs);
+    QCOMPARE(client->portal->count(QStringLiteral("CreateSession")), 1);
+    QCOMPARE(client->failed.size(), 1);
 }
 
 // Portals before xdg-desktop-portal 0.9 answer on a path of their own choosing.
 void TestPortal::requestPathsOfThePortalsOwnAreFollowed() {
-    const auto portal = startPortal({QStringLiteral("--old-request-paths")});
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
-    QCOMPARE(failed.size(), 0);
+    const auto client = startClient({QStringLiteral("--old-request-paths")});
+    QVERIFY(client);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), 1, answerTimeoutMs);
+    QCOMPARE(client->failed.size(), 0);
 }
 
 void TestPortal::aSessionClosedByTheDesktopIsOpenedAgain() {
-    const auto portal = startPortal();
-    QVERIFY(portal);
-    PortalShortcuts desktop(m_bus);
-    QSignalSpy bound(&desktop, &DesktopShortcuts::bound);
-    QSignalSpy failed(&desktop, &DesktopShortcuts::failed);
-    QSignalSpy pressed(&desktop, &DesktopShortcuts::activated);
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, answerTimeoutMs);
-    portal->tell(QStringLiteral("close"));
-    QTRY_VERIFY_WITH_TIMEOUT(portal->saw(QStringLiteral("Closed")), answerTimeoutMs);
+    const auto client = startClient();
+    QVERIFY(client);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size(), 1, answerTimeoutMs);
+    client->portal->tell(QStringLiteral("close"));
+    QTRY_VERIFY_WITH_TIMEOUT(client->portal->saw(QStringLiteral("Closed")), answerTimeoutMs);
     roundTripToThePortal();
-    desktop.bind(runShortcuts);
-    QTRY_COMPARE_WITH_TIMEOUT(bound.size() + failed.size(), 2, answerTimeoutMs);
-    QCOMPARE(failed.size(), 0);
-    QCOMPARE(portal->count(QStringLiteral("CreateSession")), 2);
-    portal->tell(QStringLiteral("activate knew"));
-    QTRY_COMPARE_WITH_TIMEOUT(pressed.size(), 1, answerTimeoutMs);
+    client->desktop.bind(runShortcuts);
+    QTRY_COMPARE_WITH_TIMEOUT(client->bound.size() + client->failed.size(), 2, answerTimeoutMs);
+    QCOMPARE(client->failed.size(), 0);
+    QCOMPARE(client->portal->count(QStringLiteral("CreateSession")), 2);
+    client->portal->tell(QStringLiteral("activate knew"));
+    QTRY_COMPARE_WITH_TIMEOUT(client->pressed.size(), 1, answerTimeoutMs);
 }
 
 void TestPortal::theSessionIsClosedWithTheProgram() {

@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "core/settings.h"
 
+#include "appfixture.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -26,11 +27,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 using Mode = platform::Timer::Mode;
@@ -121,7 +120,7 @@ int runUntilQuit() {
 
 } // namespace
 
-class TestSetup : public QObject {
+class TestSetup : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -155,44 +154,24 @@ private slots:
     void overlayLookFollowsTheControls();
 
 private:
-    void writeSettings(const QByteArray& content);
+    void writeSettings(const QByteArray& content) { writePrefs(QStringLiteral("glimmora3.txt"), content); }
     // A settings file holding `settings`, as the program writes it.
     void writeSettings(const Settings& settings) { writeSettings(serializeSettings(settings)); }
-    QByteArray readSettings() const;
+    QByteArray readSettings() const { return readPrefs(QStringLiteral("glimmora3.txt")); }
     // The settings as start-up takes them from the file (null: no file).
     Settings loaded(const QByteArray& file);
-    QString settingsPath() const { return m_prefs + QStringLiteral("/glimmora3.txt"); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<platform::FakeServices> m_os;
-    QString m_prefs;
+    QString settingsPath() const { return prefsPath(QStringLiteral("glimmora3.txt")); }
 };
 
 void TestSetup::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_prefs = m_dir->filePath(QStringLiteral("prefs"));
-    m_os->fakeFolders.preferences = m_prefs;
+    initFixture();
     m_os->fakeFolders.documents = m_dir->path();
     // A small phrase table, so that no message about an empty table shows.
-    QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {{"a", "b"}}), QString());
+    QCOMPARE(PhraseFile::write(prefsPath(QStringLiteral("glimmora4.txt")), {{"a", "b"}}), QString());
 }
 
 void TestSetup::cleanup() {
-    m_os.reset();
-    m_dir.reset();
-}
-
-void TestSetup::writeSettings(const QByteArray& content) {
-    QDir().mkpath(m_prefs);
-    QFile f(settingsPath());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray TestSetup::readSettings() const {
-    QFile f(settingsPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    cleanupFixture();
 }
 
 Settings TestSetup::loaded(const QByteArray& file) {
@@ -207,8 +186,7 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
                   "#RGBcolor 1,2,3\n#MyFontBold False\n");
     QPoint at;
     {
-        App app(*m_os);
-        app.start();
+        App& app = start();
         ControlWindow* control = app.controlWindow();
         QCOMPARE(control->geometry().topLeft(), QPoint(300, 200));
         SetupControls ui;
@@ -220,6 +198,7 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
         control->move(400, 500);
         at = QPoint(app.settings().windowLeft, app.settings().windowTop);
         QVERIFY(app.quit());
+        m_app.reset();
     }
     QCOMPARE(readSettings(),
              QStringLiteral("#Window1Position %1,%2\n#AOnscreenTime 4000\n#BOnScreenTime 5000\n"
@@ -229,16 +208,17 @@ void TestSetup::roundTripThroughStartUpAndQuit() {
                  .arg(at.x())
                  .toUtf8());
     QVERIFY(at.x() >= 400 && at.y() >= 500);
-    QCOMPARE(QDir(m_prefs).entryList(QDir::Files).size(), 2); // no temporary file left behind
+    // No temporary file left behind.
+    QCOMPARE(QDir(m_os->fakeFolders.preferences).entryList(QDir::Files).size(), 2);
 }
 
 void TestSetup::settingsThatCannotBeSavedAreReported() {
     QDir().mkpath(settingsPath()); // a folder stands where the file should be
     {
-        App app(*m_os);
-        app.start();
+        App& app = start();
         QCOMPARE(app.settings().partATime, 5000); // cannot be read: defaults
         QVERIFY(m_os->fakeDialogs.messages.isEmpty());
+        m_app.reset();
     }
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QDir::toNativeSeparators(settingsPath())));
@@ -247,13 +227,12 @@ void TestSetup::settingsThatCannotBeSavedAreReported() {
 void TestSetup::shutdownWritesTheSettingsOnce() {
     // Each attempt to write an unwritable settings file tells the user: one
     // message means one attempt, however the quit was signalled.
-    auto app = std::make_unique<App>(*m_os);
-    app->start();
+    App& app = start();
     QDir().mkpath(settingsPath());
-    QTimer::singleShot(0, app->controlWindow(), &QWidget::close);
+    QTimer::singleShot(0, app.controlWindow(), &QWidget::close);
     QCOMPARE(runUntilQuit(), 0); // aboutToQuit writes the settings
-    app->quit();
-    app.reset(); // and so would the destructor
+    app.quit();
+    m_app.reset(); // and so would the destructor
     QCOMPARE(m_os->fakeDialogs.messages.size(), 1);
     QVERIFY(m_os->fakeDialogs.messages.first().contains(QStringLiteral("glimmora3.txt")));
 }
@@ -316,8 +295,7 @@ void TestSetup::layout() {
 
 void TestSetup::periodRule() {
     writeSettings("#AOnscreenTime 5000\n#BOnScreenTime 10000\n#PeriodBetweenFlashes 20000\n");
-    App app(*m_os);
-    app.start();
+    App& app = start();
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     CycleTimers timers;
@@ -392,8 +370,7 @@ void TestSetup::loadedValuesAreBroughtIntoRange() {
     QFETCH(QStringList, labels);
     if (!file.isNull())
         writeSettings(file);
-    App app(*m_os);
-    app.start();
+    App& app = start();
     QCOMPARE((QList<int>{app.settings().partATime, app.settings().period, app.settings().partBTime}),
              (QList<int>{a, p, b}));
     SetupControls ui;
@@ -434,8 +411,7 @@ void TestSetup::selectionMode() {
     Settings given = Settings::defaults();
     given.mode = mode;
     writeSettings(given);
-    App app(*m_os);
-    app.start();
+    App& app = start();
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
     QCOMPARE(ui.random->isChecked(), random);
@@ -465,8 +441,7 @@ void TestSetup::fontSizeShown() {
     Settings given = Settings::defaults();
     given.fontSize = size;
     writeSettings(given);
-    App app(*m_os);
-    app.start();
+    App& app = start();
     // The band draws the size the box shows, before the setup window is made and after.
     QCOMPARE(app.band()->look().size, std::optional(size));
     SetupControls ui;
@@ -514,8 +489,7 @@ void TestSetup::bold() {
     Settings given = Settings::defaults();
     given.bold = bold;
     writeSettings(given);
-    App app(*m_os);
-    app.start();
+    App& app = start();
     QCOMPARE(app.band()->look().bold, bold);
     SetupControls ui;
     QVERIFY(ui.find(app.setupWindow()));
@@ -575,8 +549,7 @@ void TestSetup::fileSpellingOutlivesTheControls() {
     QFETCH(QByteArray, written);
     writeSettings("#RandomSeqMode random\n#RGBcolor 300,0,0\n#MyFontBold true\n#MyFontSize normal\n");
     {
-        App app(*m_os);
-        app.start();
+        App& app = start();
         SetupControls ui;
         QVERIFY(ui.find(app.setupWindow()));
         QVERIFY(ui.random->isChecked());
@@ -598,6 +571,7 @@ void TestSetup::fileSpellingOutlivesTheControls() {
             ui.color->click();
         }
         QVERIFY(app.quit());
+        m_app.reset();
     }
     const QByteArray file = readSettings();
     QVERIFY2(file.endsWith(written), file.constData());
@@ -605,8 +579,7 @@ void TestSetup::fileSpellingOutlivesTheControls() {
 
 void TestSetup::editMenuActsOnTheFontSizeBox() {
     writeSettings("#MyFontSize DownOne\n");
-    App app(*m_os);
-    app.start();
+    App& app = start();
     app.controlWindow()->setupButton()->click();
     SetupWindow* w = app.setupWindow();
     QApplication::setActiveWindow(w);
@@ -661,8 +634,7 @@ void TestSetup::escapeWorksAsDone() {
 }
 
 void TestSetup::doneEnablesStart() {
-    App app(*m_os);
-    app.start();
+    App& app = start();
     ControlWindow* control = app.controlWindow();
     SetupWindow* setup = app.setupWindow();
     QVERIFY(!setup->isVisible());
@@ -676,12 +648,11 @@ void TestSetup::doneEnablesStart() {
     QVERIFY(control->isVisible());
     QVERIFY(!setup->isVisible());
     QCOMPARE(setup->geometry().top(), -1000);
-    QCOMPARE(readSettings(), QByteArray("<missing>")); // nothing written here
+    QVERIFY(!QFile::exists(settingsPath())); // nothing written here
 }
 
 void TestSetup::setupButtonPlacesTheWindow() {
-    App app(*m_os);
-    app.start();
+    App& app = start();
     ControlWindow* control = app.controlWindow();
     SetupWindow* setup = app.setupWindow();
     CycleTimers timers;
@@ -707,9 +678,8 @@ void TestSetup::setupButtonPlacesTheWindow() {
 }
 
 void TestSetup::emptyTableAtStartUp() {
-    QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
-    App app(*m_os);
-    app.start();
+    QCOMPARE(PhraseFile::write(prefsPath(QStringLiteral("glimmora4.txt")), {}), QString());
+    App& app = start();
     QCOMPARE(
         m_os->fakeDialogs.messages,
         QStringList{"There are no phrases loaded.  I will open the Phrase Maintenance window so that you can "
@@ -747,9 +717,8 @@ void TestSetup::overlayLookFollowsTheControls() {
     QFETCH(bool, emptyTable);
     writeSettings("#MyFontBold True\n#MyFontSize Normal\n#RGBcolor 0,128,255\n");
     if (emptyTable)
-        QCOMPARE(PhraseFile::write(m_prefs + QStringLiteral("/glimmora4.txt"), {}), QString());
-    App app(*m_os);
-    app.start();
+        QCOMPARE(PhraseFile::write(prefsPath(QStringLiteral("glimmora4.txt")), {}), QString());
+    App& app = start();
     const OverlayBand* band = app.band();
     QCOMPARE(band->look(), (TextLook{FontSize::Normal, true, QColor(0, 128, 255)}));
     SetupControls ui;

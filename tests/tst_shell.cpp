@@ -16,6 +16,8 @@
 #include "platform/fake/fakeservices.h"
 #include "core/version.h"
 
+#include "appfixture.h"
+
 #include <QApplication>
 #include <QScopeGuard>
 #include <QClipboard>
@@ -50,13 +52,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T = QWidget> T* child(const QObject* parent, const QString& name) {
-    T* found = parent ? parent->findChild<T*>(name) : nullptr;
-    if (!found)
-        qWarning("No child named %s", qPrintable(name));
-    return found;
-}
 
 // A new window of the shell by the name the tests give it.
 std::unique_ptr<QWidget> makeWindow(const QString& kind, platform::Desktop& desktop) {
@@ -147,7 +142,7 @@ QString fixedStamp() {
 
 } // namespace
 
-class TestShell : public QObject {
+class TestShell : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -205,21 +200,12 @@ private:
     // The text of each page of a PDF, laid out as printed (NFKC).
     QStringList pdfPages(const QString& pdf);
 
-    std::unique_ptr<platform::FakeServices> m_os;
-    std::unique_ptr<App> m_app;
-    void startApp();
+    // The program started, asking for updates where nothing listens: a check asks nobody.
+    void startApp() { start(QUrl(QStringLiteral("http://127.0.0.1:9/Updates/glimmora.xml"))); }
     // Makes a window the frontmost one, as a click on it would.
     static void bringForward(QWidget* window);
-    std::unique_ptr<QTemporaryDir> m_dir;
     int m_printed = 0;
 };
-
-void TestShell::startApp() {
-    m_os->fakeFolders.preferences = m_dir->filePath(QStringLiteral("prefs"));
-    // Nothing listens there: a check for updates asks nobody.
-    m_app = std::make_unique<App>(*m_os, QUrl(QStringLiteral("http://127.0.0.1:9/Updates/glimmora.xml")));
-    m_app->start();
-}
 
 void TestShell::bringForward(QWidget* window) {
     window->show();
@@ -228,15 +214,11 @@ void TestShell::bringForward(QWidget* window) {
 }
 
 void TestShell::init() {
-    m_os = std::make_unique<platform::FakeServices>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    initFixture();
 }
 
 void TestShell::cleanup() {
-    m_app.reset();
-    m_os.reset();
-    m_dir.reset();
+    cleanupFixture();
 }
 
 QString TestShell::print(const QString& text, const QString& stamp, bool userPrints) {
@@ -1105,7 +1087,7 @@ void TestShell::fileQuitQuitsAsClosingTheControlWindowDoes() {
     QCOMPARE(quitting.count(), 1);
     QVERIFY(!m_app->existingPhraseEditor()); // closed, and so saved
     QVERIFY(!m_app->helpWindow());
-    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("prefs/glimmora3.txt"))));
+    QVERIFY(QFileInfo::exists(prefsPath(QStringLiteral("glimmora3.txt"))));
 }
 
 QTEST_MAIN(TestShell)

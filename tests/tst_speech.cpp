@@ -7,6 +7,8 @@
 #include "gui/speech/speechwindow.h"
 #include "platform/fake/fakeservices.h"
 
+#include "appfixture.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,22 +17,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(SpeechOptions)
 Q_DECLARE_METATYPE(PhrasePart)
 
 namespace {
-
-template <typename T> T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("No child named %s", name);
-    return found;
-}
 
 const QList<SpeechVoice> kVoices{
     {QStringLiteral("German"), QLocale(QLocale::German, QLocale::Germany)},
@@ -63,7 +55,7 @@ bool choose(QComboBox* box, const QVariant& value) {
 
 // The Speech window alone, and as the program wires it to the engine and
 // the options file.
-class TestSpeech : public QObject {
+class TestSpeech : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -88,39 +80,23 @@ private slots:
     void optionsNotSavedAreTold();
 
 private:
+    // Starts the program on `phrases`, with `options` as glimmora.ini unless null.
     void startUp(const QByteArray& phrases = "Hund\tdog\nKatze\tcat\n", const QByteArray& options = {});
-    QString prefs(const QString& name) const { return QDir(m_os->fakeFolders.preferences).filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<platform::FakeServices> m_os;
-    std::unique_ptr<App> m_app;
 };
 
 void TestSpeech::init() {
-    m_config = std::make_unique<QTemporaryDir>();
-    m_os = std::make_unique<platform::FakeServices>();
-    m_os->fakeFolders.preferences = m_config->filePath(QStringLiteral("prefs"));
-    QVERIFY(QDir().mkpath(m_os->fakeFolders.preferences));
+    initFixture();
 }
 
 void TestSpeech::cleanup() {
-    m_app.reset();
-    m_os.reset();
-    m_config.reset();
+    cleanupFixture();
 }
 
 void TestSpeech::startUp(const QByteArray& phrases, const QByteArray& options) {
-    QFile table(prefs(QStringLiteral("glimmora4.txt")));
-    QVERIFY(table.open(QIODevice::WriteOnly));
-    QCOMPARE(table.write(phrases), phrases.size());
-    table.close();
-    if (!options.isNull()) {
-        QFile ini(prefs(QStringLiteral("glimmora.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        QCOMPARE(ini.write(options), options.size());
-    }
-    m_app = std::make_unique<App>(*m_os);
-    m_app->start();
+    writePrefs(QStringLiteral("glimmora4.txt"), phrases);
+    if (!options.isNull())
+        writePrefs(QStringLiteral("glimmora.ini"), options);
+    start();
     QVERIFY(m_app->band());
 }
 
@@ -315,14 +291,13 @@ void TestSpeech::changesApplyAndAreSaved() {
     QCOMPARE(m_app->speech()->options().parts, SpokenParts::PartB);
     QCOMPARE(m_app->speech()->options().partB.language, QStringLiteral("en_GB"));
     // In the options file, beside the desktop's; the settings file has no part in it.
-    const QString ini = prefs(QStringLiteral("glimmora.ini"));
+    const QString ini = prefsPath(QStringLiteral("glimmora.ini"));
     QCOMPARE(OptionsFile(ini).read<SpeechOptions>(), m_app->speech()->options());
     QCOMPARE(OptionsFile(ini).read<DesktopOptions>().trayIcon, false);
-    QVERIFY(!QFile::exists(prefs(QStringLiteral("glimmora3.txt"))));
+    QVERIFY(!QFile::exists(prefsPath(QStringLiteral("glimmora3.txt"))));
 
     // The run speaks with them at once.
-    child<QPushButton>(m_app->controlWindow(), "setupButton")->click();
-    child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
+    passSetup();
     QCOMPARE(m_app->carryOut(RunCommand::Start), QString());
     m_os->clock.advance(100);
     QVERIFY(m_os->fakeSpeaker.log.isEmpty()); // Part A is not spoken
@@ -374,8 +349,7 @@ void TestSpeech::noEngineIsSaidOnceInTheWindow() {
     QVERIFY(!note->isHidden());
     QVERIFY2(note->text().contains(QLatin1String("No speech engine is installed.")), qPrintable(note->text()));
     QVERIFY(!child<QPushButton>(window, "partATestButton")->isEnabled());
-    child<QPushButton>(m_app->controlWindow(), "setupButton")->click();
-    child<QPushButton>(m_app->setupWindow(), "doneButton")->click();
+    passSetup();
     QCOMPARE(m_app->carryOut(RunCommand::Start), QString());
     m_os->clock.advance(30000);
     QVERIFY(m_app->cycle()->lastShown());
@@ -386,7 +360,7 @@ void TestSpeech::noEngineIsSaidOnceInTheWindow() {
 void TestSpeech::optionsNotSavedAreTold() {
     startUp();
     // A folder where the options file should be.
-    QVERIFY(QDir().mkpath(prefs(QStringLiteral("glimmora.ini"))));
+    QVERIFY(QDir().mkpath(prefsPath(QStringLiteral("glimmora.ini"))));
     SpeechWindow* window = m_app->speech()->speechWindow();
     QVERIFY(choose(child<QComboBox>(window, "speakBox"), int(SpokenParts::Both)));
     QCOMPARE(m_os->fakeDialogs.log.size(), 1);

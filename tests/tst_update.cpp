@@ -11,6 +11,8 @@
 #include "update/updatecheck.h"
 #include "core/version.h"
 
+#include "appfixture.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 #include <QLabel>
@@ -21,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -182,7 +183,7 @@ void runToItsEnd(UpdateCheck& check, int failure, const QByteArray& body) {
 
 Q_DECLARE_METATYPE(Button)
 
-class TestUpdate : public QObject {
+class TestUpdate : public QObject, private AppFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -232,20 +233,20 @@ private:
     void openWindow(bool automatic = false);
     bool waitUntilClosed(int ms = 10000);
 
-    std::unique_ptr<platform::FakeServices> m_os;
     std::unique_ptr<TestServer> m_server;
     QPointer<UpdateWindow> m_window;
 };
 
 void TestUpdate::init() {
-    m_os = std::make_unique<platform::FakeServices>();
+    initFixture();
     m_server = std::make_unique<TestServer>();
 }
 
 void TestUpdate::cleanup() {
+    m_app.reset(); // the program and its windows before the window and the server of the test
     delete m_window;
     m_server.reset();
-    m_os.reset();
+    cleanupFixture();
 }
 
 void TestUpdate::value_data() {
@@ -588,10 +589,7 @@ void TestUpdate::endlessHeaderIsCutShort() {
 void TestUpdate::runGoesOnWhileTheRequestHangs() {
     // The run's timers keep firing and the control window's buttons keep
     // working while an answer is awaited.
-    QTemporaryDir prefs;
-    m_os->fakeFolders.preferences = prefs.path();
-    App app(*m_os);
-    app.start();
+    App& app = start();
     QTest::mouseClick(app.controlWindow()->setupButton(), Qt::LeftButton);
     QTest::mouseClick(app.setupWindow()->findChild<QPushButton*>(QStringLiteral("doneButton")),
                       Qt::LeftButton);
@@ -915,11 +913,8 @@ void TestUpdate::opensCentredOverItsWindow() {
 void TestUpdate::contentIsCentredBelowTheMenuBar() {
     // The window is widened for its menu bar's titles; its content keeps its
     // layout, in the middle.
-    QTemporaryDir prefs;
-    m_os->fakeFolders.preferences = prefs.path();
     m_server->behave(TestServer::Behaviour::Silent);
-    App app(*m_os, m_server->url());
-    app.start();
+    App& app = start(m_server->url());
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QTest::mouseClick(app.selfTestWindow()->checkButton(), Qt::LeftButton);
     QPointer<UpdateWindow> update = app.updateWindow();
@@ -934,10 +929,7 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
 }
 
 void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
-    QTemporaryDir prefs;
-    m_os->fakeFolders.preferences = prefs.path();
-    App app(*m_os, refusedUrl());
-    app.start();
+    App& app = start(refusedUrl());
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
     QPointer<SelfTestWindow> selfTest = app.selfTestWindow();
     QTest::mouseClick(selfTest->checkButton(), Qt::LeftButton);
