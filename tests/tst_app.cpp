@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "features/help/helpfeature.h"
 #include "flash/flashcycle.h"
 #include "gui/common/deferrediconstyle.h"
 #include "gui/control/controlwindow.h"
@@ -584,15 +585,15 @@ void TestApp::commandsWaitWhileAModalWindowIsUp() {
         QVERIFY2(!m_app->runCommand(QLatin1String(command)), command);
     QVERIFY(!m_os->fakeDialogs.log.contains(QStringLiteral("print")));
     QVERIFY(!m_app->existingPhraseEditor());
-    QVERIFY(!m_app->helpWindow());
-    QVERIFY(!m_app->aboutBox());
-    QVERIFY(!m_app->selfTestWindow());
+    QVERIFY(!m_app->help()->helpWindow());
+    QVERIFY(!m_app->help()->aboutBox());
+    QVERIFY(!m_app->help()->selfTestWindow());
     // Once it is gone, they work again.
     waiting.close();
     emit file->aboutToShow();
     QVERIFY(m_app->mainMenus()->action(QStringLiteral("FilePrintHelp"))->isEnabled());
     QVERIFY(m_app->runCommand(QStringLiteral("HelpAbout")));
-    QVERIFY(m_app->aboutBox());
+    QVERIFY(m_app->help()->aboutBox());
 }
 
 int TestApp::execUntilQuit() {

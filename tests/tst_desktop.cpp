@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "core/desktopoptions.h"
 #include "flash/flashcycle.h"
 #include "gui/desktop/desktopwindow.h"
@@ -22,13 +23,6 @@ Q_DECLARE_METATYPE(DesktopOptions)
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 
 namespace {
-
-template <typename T> T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("No child named %s", name);
-    return found;
-}
 
 // Every signal of the tray icon, counted by its name.
 class TraySignals {

@@ -1,3 +1,4 @@
+#include "appfixture.h"
 #include "gui/progress/progresswindow.h"
 #include "core/learningoptions.h"
 #include "learning/progressbook.h"
@@ -37,13 +38,6 @@ namespace {
 
 using Boxes = std::array<qsizetype, 5>;
 using Grades = QList<std::pair<qint64, qint64>>; // knew, missed, oldest first
-
-template <typename T = QWidget> T* child(const QObject* parent, const char* name) {
-    T* found = parent ? parent->findChild<T*>(QLatin1String(name)) : nullptr;
-    if (!found)
-        qWarning("No child named %s", name);
-    return found;
-}
 
 // What the book would give: `dayCount` days up to `today`, the last ones with `grades`.
 ProgressSummary summaryOf(const Boxes& boxes, const Grades& grades = {},

@@ -1,5 +1,6 @@
 #include "core/addresses.h"
 #include "app/app.h"
+#include "features/help/helpfeature.h"
 #include "flash/flashcycle.h"
 #include "gui/common/commands.h"
 #include "gui/common/editcommands.h"
@@ -755,9 +756,9 @@ void TestShell::everyWindowShowsItsBar() {
         {m_app->controlWindow(), QSize(331, 64), main},
         {m_app->setupWindow(), QSize(335, 465), main},
         {m_app->phraseEditor(), QSize(622, 385), main},
-        {m_app->aboutBox(), QSize(264, 258), main},
-        {m_app->selfTestWindow(), QSize(231, 99), main},
-        {m_app->helpWindow(), QSize(350, 348), {"&File", "&Edit"}},
+        {m_app->help()->aboutBox(), QSize(264, 258), main},
+        {m_app->help()->selfTestWindow(), QSize(231, 99), main},
+        {m_app->help()->helpWindow(), QSize(350, 348), {"&File", "&Edit"}},
     };
     for (const auto& w : windows) {
         QVERIFY(w.window);
@@ -795,11 +796,11 @@ void TestShell::widenedWindowsKeepTheirContentInTheMiddle() {
     std::unique_ptr<QWidget> alone; // the same window without a bar
     if (window == QLatin1String("about")) {
         m_app->runCommand(QStringLiteral("HelpAbout"));
-        w = m_app->aboutBox();
+        w = m_app->help()->aboutBox();
         alone = std::make_unique<AboutBox>(m_os->fakeDesktop);
     } else if (window == QLatin1String("selfTest")) {
         m_app->runCommand(QStringLiteral("CheckforUpdateCheckNow"));
-        w = m_app->selfTestWindow();
+        w = m_app->help()->selfTestWindow();
         alone = std::make_unique<SelfTestWindow>();
     } else if (window == QLatin1String("setup")) {
         w = m_app->setupWindow();
@@ -836,7 +837,7 @@ void TestShell::frontmostWindowHandlesPrintHelpFirst() {
     QFETCH(bool, helpInFront);
     startApp();
     m_app->runCommand(QStringLiteral("HelpShow"));
-    QPointer<HelpWindow> help = m_app->helpWindow();
+    QPointer<HelpWindow> help = m_app->help()->helpWindow();
     QVERIFY(help);
     bringForward(helpInFront ? static_cast<QWidget*>(help) : m_app->controlWindow());
     QSignalSpy ownHandler(help.data(), &HelpWindow::printRequested);
@@ -856,11 +857,11 @@ void TestShell::printHelpFromAnywhere() {
     QVERIFY(m_app->runCommand(QStringLiteral("FilePrintHelp")));
     QVERIFY(!QFileInfo::exists(pdf)); // cancelled: nothing printed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_app->helpWindow());
+    QVERIFY(!m_app->help()->helpWindow());
     m_os->fakeDialogs.printAnswers = {true};
     QVERIFY(m_app->runCommand(QStringLiteral("FilePrintHelp")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_app->helpWindow());
+    QVERIFY(!m_app->help()->helpWindow());
     QVERIFY(QFileInfo(pdf).size() > 0);
     const ToolRun text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!text.found)
@@ -1005,7 +1006,7 @@ void TestShell::editItemsActOnTheFocusedText() {
     QCOMPARE(field->text(), QStringLiteral("way"));
     // The help text can be selected and copied, but not changed.
     m_app->runCommand(QStringLiteral("HelpShow"));
-    HelpWindow* help = m_app->helpWindow();
+    HelpWindow* help = m_app->help()->helpWindow();
     bringForward(help);
     auto* text = help->findChild<QTextEdit*>(QStringLiteral("helpText"));
     text->setFocus();
@@ -1076,7 +1077,7 @@ void TestShell::fileQuitQuitsAsClosingTheControlWindowDoes() {
     PhraseEditor* editor = m_app->phraseEditor();
     editor->findChild<QPushButton*>(QStringLiteral("defaultListButton"))->click(); // a change to save
     m_app->runCommand(QStringLiteral("HelpShow"));
-    bringForward(m_app->helpWindow());
+    bringForward(m_app->help()->helpWindow());
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QTimer guard; // a stuck quit fails rather than hangs
     guard.setSingleShot(true);
@@ -1086,7 +1087,7 @@ void TestShell::fileQuitQuitsAsClosingTheControlWindowDoes() {
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(quitting.count(), 1);
     QVERIFY(!m_app->existingPhraseEditor()); // closed, and so saved
-    QVERIFY(!m_app->helpWindow());
+    QVERIFY(!m_app->help()->helpWindow());
     QVERIFY(QFileInfo::exists(prefsPath(QStringLiteral("glimmora3.txt"))));
 }
 

@@ -1,5 +1,6 @@
 #include "core/addresses.h"
 #include "app/app.h"
+#include "features/help/helpfeature.h"
 #include "flash/flashcycle.h"
 #include "gui/setup/setupwindow.h"
 #include "gui/shell/selftestwindow.h"
@@ -916,8 +917,8 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
     m_server->behave(TestServer::Behaviour::Silent);
     App& app = start(m_server->url());
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
-    QTest::mouseClick(app.selfTestWindow()->checkButton(), Qt::LeftButton);
-    QPointer<UpdateWindow> update = app.updateWindow();
+    QTest::mouseClick(app.help()->selfTestWindow()->checkButton(), Qt::LeftButton);
+    QPointer<UpdateWindow> update = app.help()->updateWindow();
     QVERIFY(update && update->isVisible());
     QVERIFY2(update->width() > UpdateWindow::kWidth, "the menu bar needs no more than the content's width");
     const int left = (update->width() - UpdateWindow::kWidth) / 2;
@@ -931,16 +932,16 @@ void TestUpdate::contentIsCentredBelowTheMenuBar() {
 void TestUpdate::checkForUpdatesClosesTheSelfTestWindow() {
     App& app = start(refusedUrl());
     QVERIFY(app.runCommand(QStringLiteral("CheckforUpdateCheckNow")));
-    QPointer<SelfTestWindow> selfTest = app.selfTestWindow();
+    QPointer<SelfTestWindow> selfTest = app.help()->selfTestWindow();
     QTest::mouseClick(selfTest->checkButton(), Qt::LeftButton);
-    QPointer<UpdateWindow> update = app.updateWindow();
+    QPointer<UpdateWindow> update = app.help()->updateWindow();
     QVERIFY(update && update->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!selfTest); // closed as the check began
     QTRY_COMPARE_WITH_TIMEOUT(m_os->fakeDialogs.messages, QStringList{kCommunicationError.arg(1)}, 10000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!update);
-    QVERIFY(!app.selfTestWindow()); // and it is not made again
+    QVERIFY(!app.help()->selfTestWindow()); // and it is not made again
 }
 
 QTEST_MAIN(TestUpdate)
