@@ -122,7 +122,7 @@ void TestApp::closeControlWindowAndQuit() {
 }
 
 QByteArray TestApp::storeFile() const {
-    QFile store(m_app->phraseStore().path());
+    QFile store(prefsPath(QStringLiteral("glimmora4.txt")));
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
 
@@ -634,7 +634,7 @@ void TestApp::systemQuitWithAFailingSaveAsksNothing() {
     PhraseEditor* editor = m_app->phraseEditor();
     QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
     // The store file cannot be written: a folder has taken its name.
-    const QString store = m_app->phraseStore().path();
+    const QString store = prefsPath(QStringLiteral("glimmora4.txt"));
     QVERIFY(QFile::remove(store));
     QVERIFY(QDir().mkpath(store));
     QTimer::singleShot(0, m_app.get(), &App::quitForSystem);
@@ -661,7 +661,7 @@ void TestApp::systemQuitDuringTheTablesSaveMessageSavesOnceMore() {
     PhraseEditor* editor = m_app->phraseEditor();
     editor->show();
     QVERIFY(editor->model()->setData(editor->model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole));
-    const QString store = m_app->phraseStore().path();
+    const QString store = prefsPath(QStringLiteral("glimmora4.txt"));
     QVERIFY(QFile::remove(store));
     QVERIFY(QDir().mkpath(store)); // a folder has taken the file's name
     m_os->fakeDialogs.onMessage = [this, store, roomAgain](const QString& text) {

@@ -93,7 +93,6 @@ public:
     OverlayBand* band();
     FlashCycle* cycle() const { return m_cycle; }
     const Settings& settings() const { return m_settings; }
-    const PhraseStore& phraseStore() const { return m_store; }
 
     // The features, made at start().
     LearningFeature* learning() const { return m_learning; }
