@@ -59,11 +59,11 @@ App::~App() {
 }
 
 QString App::settingsFilePath() const {
-    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora3.txt"));
+    return QDir(m_os.folders().preferencesFolder()).filePath(kSettingsFileName);
 }
 
 QString App::optionsFilePath() const {
-    return QDir(m_os.folders().preferencesFolder()).filePath(QStringLiteral("glimmora.ini"));
+    return QDir(m_os.folders().preferencesFolder()).filePath(OptionsFile::kFileName);
 }
 
 const PhraseTable* App::tableEdited() const {

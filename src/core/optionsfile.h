@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -19,6 +20,8 @@ public:
     // QSettings holds the whole file, parsed, for every read and write. Like
     // the desktop's autostart entry, another file of keys and values.
     static constexpr qint64 kMaxBytes = 1024 * 1024;
+    // Its name, in the Preferences folder.
+    static constexpr QLatin1StringView kFileName{"glimmora.ini"};
 
     explicit OptionsFile(QString path) : m_path(std::move(path)) {}
     const QString& path() const { return m_path; }

@@ -105,6 +105,9 @@ Settings settle(Settings settings);
 // the least it may be, never lowered.
 Settings withPeriodRule(Settings settings);
 
+// The settings file's name, in the Preferences folder.
+inline constexpr QLatin1StringView kSettingsFileName{"glimmora3.txt"};
+
 // Reads the settings file: the defaults when there is no file that can be
 // read, else the directives it holds over emptySettings().
 Settings readSettingsFile(const QString& path);

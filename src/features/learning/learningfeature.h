@@ -60,8 +60,6 @@ public:
     void resetProgress();
     // The progress window, made when there is none, showing the progress now.
     ProgressWindow* progressWindow();
-    // The progress file in the Preferences folder.
-    QString progressFilePath() const;
 
 signals:
     // The grading keys, once the first frame is shown and whenever they change (the desktop
@@ -73,6 +71,8 @@ signals:
     void markCleared();
 
 private:
+    // The progress file in the Preferences folder.
+    QString progressFilePath() const;
     // Takes the progress read, waiting for the reading when it is not done.
     void takeProgress();
     void tellReadProblems(const ProgressFile::Read& read);
