@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/phrasestore.h"
-#include "gui/control/controlwindow.h"
-#include "gui/phrases/phraseeditor.h"
 #include "core/runcommand.h"
 #include "core/settings.h"
+#include "gui/control/controlwindow.h"
+#include "gui/phrases/phraseeditor.h"
 
 #include <QList>
 #include <QObject>
@@ -15,8 +15,8 @@
 
 class DesktopFeature;
 class Feature;
-class HelpFeature;
 class FlashCycle;
+class HelpFeature;
 class LearningFeature;
 class MenuBarActions;
 class OverlayBand;
