@@ -1,6 +1,7 @@
 // What the program learns of what the user knows: the boxes, the weighted
 // draw, the progress file and the learning options.
 #include "core/learningoptions.h"
+#include "learning/memorymodel.h"
 #include "learning/progressbook.h"
 #include "learning/rowweights.h"
 
@@ -57,6 +58,11 @@ void writeAll(const QString& path, const QByteArray& data) {
 class TestLearning : public QObject {
     Q_OBJECT
 private slots:
+    // The memory model, against values worked out from FSRS-6's published
+    // rules and default parameters.
+    void recallFallsToNinetyPercentAfterTheStability_data();
+    void recallFallsToNinetyPercentAfterTheStability();
+    void gradesMoveTheMemoryAsTheModelSays();
     // The simulated learner of bench/learner, checked on small tables so
     // that the benchmark cannot measure nothing.
     void simulatedLearnerKnowsByExposure();
@@ -623,6 +629,76 @@ void TestLearning::simulatedLearnerGainsFromTheBoxes() {
         plain += SimulatedLearner::run(table, SimulatedLearner::Scheduling::Plain, seed, 1000000).flashes;
     }
     QVERIFY2(weighted * 3 < plain * 2, qPrintable(QStringLiteral("%1 against %2").arg(weighted).arg(plain)));
+}
+
+void TestLearning::recallFallsToNinetyPercentAfterTheStability_data() {
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("days");
+    QTest::addColumn<double>("recall");
+    QTest::newRow("at once") << 10.0 << 0.0 << 1.0;
+    QTest::newRow("after the stability") << 10.0 << 10.0 << 0.9;
+    QTest::newRow("a short stability too") << 0.212 << 0.212 << 0.9;
+    QTest::newRow("three times the stability") << 10.0 << 30.0 << 0.8093881035731708;
+    QTest::newRow("a time before the grade counts as none") << 10.0 << -1.0 << 1.0;
+}
+
+void TestLearning::recallFallsToNinetyPercentAfterTheStability() {
+    QFETCH(double, stability);
+    QFETCH(double, days);
+    QFETCH(double, recall);
+    const MemoryModel model;
+    QVERIFY2(std::abs(model.recall(stability, days) - recall) < 1e-9,
+             qPrintable(QString::number(model.recall(stability, days), 'g', 12)));
+    // And back: the days until that recall.
+    if (days > 0)
+        QVERIFY(std::abs(model.daysUntil(stability, recall) - days) < 1e-6);
+}
+
+void TestLearning::gradesMoveTheMemoryAsTheModelSays() {
+    const MemoryModel model;
+    constexpr qint64 day = MemoryModel::kDayMs;
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6 * std::max(1.0, std::abs(b)); };
+    struct Step {
+        const char* what;
+        Grade grade;
+        qint64 atMs;
+        double stability;
+        double difficulty;
+    };
+    // One pair's story; each value worked out by hand from the model's rules.
+    const Step story[] = {
+        {"known at first sight", Grade::Knew, 0, 2.3065, 2.118103970459016},
+        {"known three days later: recall was 0.88", Grade::Knew, 3 * day, 13.826903694354568, 2.111214235785395},
+        {"missed a week later", Grade::Missed, 10 * day, 1.6145979400290673, 7.392238132342694},
+        {"known two hours later: the same day", Grade::Knew, 10 * day + 2 * 3600 * 1000, 1.6438451729666657,
+         7.38007426350719},
+        {"missed 20 hours after that: still the same day", Grade::Missed, 10 * day + 22 * 3600 * 1000,
+         0.5648523028994967, 9.124076595206658},
+    };
+    std::optional<Memory> memory;
+    for (const Step& step : story) {
+        memory = model.graded(memory, step.grade, step.atMs);
+        QVERIFY2(near(memory->stability, step.stability) && near(memory->difficulty, step.difficulty),
+                 qPrintable(QStringLiteral("%1: stability %2, difficulty %3")
+                                .arg(QLatin1String(step.what))
+                                .arg(memory->stability, 0, 'g', 12)
+                                .arg(memory->difficulty, 0, 'g', 12)));
+        QCOMPARE(memory->lastGradedMs, step.atMs);
+    }
+    // A first miss starts low and hard.
+    const Memory missed = model.graded(std::nullopt, Grade::Missed, 0);
+    QVERIFY(near(missed.stability, 0.212));
+    QVERIFY(near(missed.difficulty, 6.4133));
+    // Difficulty stays within 1 to 10, however often a pair is missed or
+    // known; stability never falls to nothing.
+    for (const Grade grade : {Grade::Missed, Grade::Knew}) {
+        std::optional<Memory> often;
+        for (int i = 0; i < 200; ++i)
+            often = model.graded(often, grade, i * day / 3);
+        QVERIFY2(often->difficulty >= MemoryModel::kMinDifficulty && often->difficulty <= MemoryModel::kMaxDifficulty,
+                 qPrintable(QString::number(often->difficulty)));
+        QVERIFY(often->stability >= MemoryModel::kMinStability);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLearning)

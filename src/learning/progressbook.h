@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/phrasetable.h"
+#include "learning/grade.h"
 
 #include <QDate>
 #include <QHash>
@@ -19,8 +20,6 @@ struct PhraseProgress {
 
     friend bool operator==(const PhraseProgress&, const PhraseProgress&) = default;
 };
-
-enum class Grade { Knew, Missed };
 
 // The grades given on one day.
 struct DayGrades {
